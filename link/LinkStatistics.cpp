@@ -1,0 +1,44 @@
+#include "link/LinkStatistics.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/DateTime.h"
+
+namespace {
+
+std::int64_t Delta(std::int32_t now, std::int32_t before) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(now) -
+                                   static_cast<std::uint32_t>(before));
+}
+
+std::string Transfer(std::int32_t total, std::int32_t before) {
+  return std::to_string(total) + " (" + std::to_string(Delta(total, before)) + "o/s)";
+}
+
+}  // namespace
+
+LinkStatistics::LinkStatistics(const LinkCounters& counters, WindowControls& controls,
+                               const Clock& clock)
+    : counters_(counters), controls_(controls), clock_(clock) {}
+
+void LinkStatistics::Timer1Timer() {
+  controls_.SetText(Text::lbFreq,
+                    std::to_string(Delta(counters_.speedAnswers, prevSpeedAnswers_)) + " Hz");
+  controls_.SetText(Text::lbOut, Transfer(counters_.bytesReceived, prevBytesReceived_));
+  controls_.SetText(Text::lbIn, Transfer(counters_.bytesSent, prevBytesSent_));
+
+  const double elapsedSeconds =
+      static_cast<double>(clock_.SteadyMicroseconds() - counters_.connectSteadyUs) / 1e6;
+  const TimeOfDay t = DecodeSpan(RoundToMilliseconds(elapsedSeconds));
+  controls_.SetText(Text::lbTime, std::to_string(t.minute) + "m" + std::to_string(t.second) + "s");
+
+  const std::int64_t bytes = Delta(counters_.bytesReceived, prevBytesReceived_) +
+                             Delta(counters_.bytesSent, prevBytesSent_);
+  controls_.SetThroughput(
+      static_cast<int>(std::clamp<std::int64_t>(bytes * 100 / kFullScaleBytesPerSecond, 0, 100)));
+
+  prevSpeedAnswers_ = counters_.speedAnswers;
+  prevBytesReceived_ = counters_.bytesReceived;
+  prevBytesSent_ = counters_.bytesSent;
+}

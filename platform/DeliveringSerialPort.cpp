@@ -1,0 +1,28 @@
+#include "platform/DeliveringSerialPort.h"
+
+#include "platform/EventGuard.h"
+
+void DeliveringSerialPort::WakeUp() {
+  if (delivering_) return;  // held: the running delivery picks it up
+  delivering_ = true;
+  while (IsOpen() && events_ != nullptr) {
+    const bool lineError = LineErrorsGrew();
+    if (!lineError && !HasInput()) break;
+    bool read = false;
+    const bool completed =
+        EventGuard::Run([this, lineError, &read] { read = DeliverOnce(lineError); });
+    if (completed && !read && !lineError) break;  // input announced but none readable
+  }
+  delivering_ = false;
+}
+
+bool DeliveringSerialPort::DeliverOnce(bool lineError) {
+  if (lineError) events_->ComPort1Error();
+  if (!IsOpen()) return false;
+  std::string bytes = ReadAll();
+  if (bytes.empty()) return false;
+  const bool prompt = bytes.find('>') != std::string::npos;
+  events_->ComPort1RxChar(bytes);
+  if (prompt && IsOpen()) events_->ComPort1RxFlag();
+  return true;
+}

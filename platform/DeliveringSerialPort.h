@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "link/SerialPort.h"
+
+// The delivery model every port of ours keeps: per wake-up, line error first,
+// then the bytes received, then the prompt step if a ">" was among them.
+// A wake-up that comes while a delivery runs (a modal box spins a nested
+// event loop) is held until that delivery has returned, then delivered.
+class DeliveringSerialPort : public SerialPort {
+ public:
+  void SetEvents(SerialPortEvents* events) override { events_ = events; }
+
+ protected:
+  // Called by the port whenever input may be waiting.
+  void WakeUp();
+
+  SerialPortEvents* Events() const { return events_; }
+
+  virtual bool HasInput() = 0;
+  virtual std::string ReadAll() = 0;
+  // True when the line error counters grew since the last call.
+  virtual bool LineErrorsGrew() = 0;
+
+ private:
+  bool DeliverOnce(bool lineError);
+
+  SerialPortEvents* events_ = nullptr;
+  bool delivering_ = false;
+};

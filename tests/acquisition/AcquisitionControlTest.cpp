@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "AcquisitionFixture.h"
+
+namespace {
+
+enum class Situation { Ready, Polling, Recording, Stopped };
+enum class Click { Observe, Start, Stop };
+
+struct Expect {
+  int linkState;
+  bool observing;
+  bool capturing;
+  std::string sent;
+  std::vector<std::string> lines;
+  bool charted;
+};
+
+struct Row {
+  Situation situation;
+  Click click;
+  Expect expect;
+};
+
+void Enter(AcquisitionFixture& f, Situation s) {
+  if (s == Situation::Polling) f.acquisition.btObsClick();
+  if (s == Situation::Recording) f.acquisition.btDemAcqClick();
+  if (s == Situation::Stopped) {
+    f.acquisition.btDemAcqClick();
+    f.acquisition.PollRequestSent();  // the request of the loop still on its way
+    f.acquisition.btStopAcqClick();
+  }
+  f.store.sampleCount = 5;
+  f.sender.sent.clear();
+  f.log.lines.clear();
+  f.chartsDrawn = 0;
+}
+
+class AcquisitionButtons : public testing::TestWithParam<Row> {};
+
+const std::string kObserve = "Lancement de l'observation du régime moteur.";
+const std::string kStart = "Démarrage de la capture du régime moteur.";
+const std::string kStop = "Arrêt de l'observation/capture du régime moteur.";
+
+TEST_P(AcquisitionButtons, ActAsTheSituationAllows) {
+  const Row& row = GetParam();
+  AcquisitionFixture f;
+  Enter(f, row.situation);
+  f.frame.frameVisible = true;
+  switch (row.click) {
+    case Click::Observe: f.acquisition.btObsClick(); break;
+    case Click::Start: f.acquisition.btDemAcqClick(); break;
+    case Click::Stop: f.acquisition.btStopAcqClick(); break;
+  }
+  const Expect& e = row.expect;
+  EXPECT_EQ(f.linkState, e.linkState);
+  EXPECT_EQ(f.acquisition.observing(), e.observing);
+  EXPECT_EQ(f.acquisition.capturing(), e.capturing);
+  EXPECT_EQ(f.sender.sent, e.sent);
+  EXPECT_EQ(f.log.lines, e.lines);
+  EXPECT_EQ(f.chartsDrawn, e.charted ? 1 : 0);
+  if (row.click == Click::Start) {
+    EXPECT_EQ(f.store.sampleCount, 0);
+    EXPECT_FALSE(f.frame.frameVisible);
+  }
+  if (row.click == Click::Stop) {
+    EXPECT_TRUE(f.controls.IsEnabled(Button::btSelec));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Situations, AcquisitionButtons,
+    testing::Values(
+        Row{Situation::Ready, Click::Observe, {8, true, false, "\r", {kObserve}, false}},
+        Row{Situation::Ready, Click::Start, {8, true, true, "\r", {kStart, kObserve}, false}},
+        Row{Situation::Ready, Click::Stop, {7, false, false, "", {kStop}, true}},
+        Row{Situation::Polling, Click::Observe, {8, true, false, "", {}, false}},
+        Row{Situation::Polling, Click::Start, {8, true, true, "", {kStart}, false}},
+        Row{Situation::Polling, Click::Stop, {7, false, false, "", {kStop}, true}},
+        Row{Situation::Recording, Click::Observe, {8, true, true, "", {}, false}},
+        Row{Situation::Recording, Click::Start, {8, true, true, "", {kStart}, false}},
+        Row{Situation::Recording, Click::Stop, {7, false, false, "", {kStop}, true}},
+        // Stopped with the last answer still on its way: the link is not ready yet.
+        Row{Situation::Stopped, Click::Observe, {8, false, false, "", {}, false}},
+        Row{Situation::Stopped, Click::Start, {8, false, true, "", {kStart}, false}},
+        Row{Situation::Stopped, Click::Stop, {8, false, false, "", {kStop}, true}}));
+
+TEST(AcquisitionControlTest, StopThenObserveAgainOnceTheLastAnswerIsBack) {
+  AcquisitionFixture f;
+  f.acquisition.btDemAcqClick();
+  f.acquisition.PollRequestSent();
+  f.acquisition.btStopAcqClick();
+  EXPECT_EQ(f.linkState, stObserving);
+  f.acquisition.AnswerArrived();
+  f.acquisition.ReturnToReadyWhenIdle();
+  EXPECT_EQ(f.linkState, stReady);
+  f.sender.sent.clear();
+  f.acquisition.btDemAcqClick();
+  EXPECT_EQ(f.sender.sent, "\r");
+  EXPECT_TRUE(f.acquisition.observing());
+  EXPECT_TRUE(f.acquisition.capturing());
+}
+
+TEST(AcquisitionControlTest, CaptureStartIsTakenBeforeTheFirstRequest) {
+  AcquisitionFixture f;
+  f.clock.Advance(5.0);
+  f.acquisition.btDemAcqClick();
+  EXPECT_EQ(f.acquisition.captureStart(), f.clock.now);
+  EXPECT_EQ(f.acquisition.captureStartSteadyUs(), f.clock.steadyUs);
+}
+
+TEST(AcquisitionControlTest, ObserveOutsideReadyDoesNothing) {
+  for (int state : {stIdle, stSpeedCheckSent, stObserving, stManualCommand}) {
+    AcquisitionFixture f;
+    f.linkState = state;
+    f.acquisition.btObsClick();
+    EXPECT_EQ(f.linkState, state);
+    EXPECT_TRUE(f.log.lines.empty());
+    EXPECT_EQ(f.sender.sent, "");
+  }
+}
+
+}  // namespace

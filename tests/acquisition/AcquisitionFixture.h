@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Fakes.h"
+#include "acquisition/AcquisitionControl.h"
+#include "acquisition/SpeedSampler.h"
+#include "common/LinkState.h"
+
+class RecordingSender : public CommandSender {
+ public:
+  void Send(std::string_view text) override { sent += text; }
+  std::string sent;
+};
+
+// The acquisition operations and the sampler over fakes, the link proved.
+struct AcquisitionFixture {
+  AcquisitionFixture() {
+    acquisition.SetDrawRunChart([this] {
+      ++chartsDrawn;
+      countAtDraw = store.sampleCount;
+    });
+  }
+
+  int linkState = stReady;
+  SampleStore store;
+  LinkCounters counters;
+  FakeSessionLog log;
+  RecordingSender sender;
+  FakeClock clock;
+  FakeWindowControls controls;
+  FakeSelectionFrame frame;
+  AcquisitionControl acquisition{linkState, store, log, sender, clock, controls, frame};
+  SpeedSampler sampler{acquisition, store, counters, controls, clock, sender, log};
+  int chartsDrawn = 0;
+  int countAtDraw = -1;
+};

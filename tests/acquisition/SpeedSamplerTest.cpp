@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "AcquisitionFixture.h"
+
+namespace {
+
+struct Case {
+  std::string answer;
+  int counted;           // speedAnswers added
+  bool repeated;         // "\r" sent
+  int rpm;               // -1: nothing shown
+  int gaugeMax;
+  std::string rpmMaxText;  // empty: unchanged
+};
+
+class SpeedSamplerTable : public testing::TestWithParam<Case> {};
+
+TEST_P(SpeedSamplerTable, DecodesShowsAndRepeats) {
+  const Case& c = GetParam();
+  AcquisitionFixture f;
+  f.acquisition.btObsClick();
+  f.sender.sent.clear();
+  f.sampler.HandleSpeedAnswer(c.answer);
+  EXPECT_EQ(f.counters.speedAnswers, c.counted);
+  EXPECT_EQ(f.sender.sent, c.repeated ? "\r" : "");
+  EXPECT_EQ(f.controls.gaugeMax, c.gaugeMax);
+  EXPECT_EQ(f.controls.TextOf(Text::lbRpmMax), c.rpmMaxText);
+  if (c.rpm >= 0) {
+    EXPECT_EQ(f.controls.TextOf(Text::lbRpm), std::to_string(c.rpm) + " RPM");
+    EXPECT_EQ(f.controls.gaugePosition, c.rpm / 10);
+  } else {
+    EXPECT_EQ(f.controls.TextOf(Text::lbRpm), "");
+    EXPECT_EQ(f.controls.gaugePosition, 0);
+  }
+  EXPECT_EQ(f.store.sampleCount, 0);  // not capturing
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SpeedSamplerTable,
+    testing::Values(Case{"410C1AF8", 1, true, 1726, 700, ""},
+                    Case{"410C6D60", 1, true, 7000, 700, ""},
+                    Case{"410C6D64", 1, true, 7001, 800, "8000"},
+                    Case{"410C7D00", 1, true, 8000, 900, "9000"},
+                    Case{"410CFFFF", 1, true, 16383, 1700, "17000"},
+                    Case{"410C1AF9", 1, true, 1726, 700, ""},
+                    Case{"410c1af8", 0, false, -1, 700, ""},
+                    Case{"410C1af8", 1, true, 1726, 700, ""},
+                    Case{"410C1A", 1, true, 6, 700, ""},
+                    Case{"410C1AF8410C1AF6", 1, true, 1726, 700, ""},
+                    Case{"411C06", 0, false, -1, 700, ""},
+                    Case{"41", 0, false, -1, 700, ""},
+                    // A field that does not convert is reported; polling goes on.
+                    Case{"410C", 1, true, -1, 700, ""},
+                    Case{"410CNODA", 1, true, -1, 700, ""}));
+
+TEST(SpeedSamplerTest, ConversionFailureIsLoggedWithTheConvertedText) {
+  AcquisitionFixture f;
+  f.acquisition.btObsClick();
+  f.sampler.HandleSpeedAnswer("410CNODA");
+  f.sampler.HandleSpeedAnswer("410C");
+  EXPECT_EQ(f.log.lines[1], "'0xNODA' n'est pas une valeur entière correcte");
+  EXPECT_EQ(f.log.lines[2], "'0x' n'est pas une valeur entière correcte");
+}
+
+TEST(SpeedSamplerTest, NothingHappensWhileNotObserving) {
+  AcquisitionFixture f;
+  f.sampler.HandleSpeedAnswer("410C1AF8");
+  EXPECT_EQ(f.counters.speedAnswers, 0);
+  EXPECT_EQ(f.sender.sent, "");
+  EXPECT_EQ(f.controls.TextOf(Text::lbRpm), "");
+}
+
+TEST(SpeedSamplerTest, WidenedScaleStaysForLaterCaptures) {
+  AcquisitionFixture f;
+  f.acquisition.btObsClick();
+  f.sampler.HandleSpeedAnswer("410C7D00");
+  f.acquisition.btStopAcqClick();
+  f.linkState = stReady;
+  f.acquisition.btDemAcqClick();
+  f.sampler.HandleSpeedAnswer("410C1AF8");
+  EXPECT_EQ(f.controls.gaugeMax, 900);
+  EXPECT_EQ(f.controls.TextOf(Text::lbRpmMax), "9000");
+}
+
+TEST(SpeedSamplerTest, TimeStampsDropTheHour) {
+  const std::vector<std::pair<std::int64_t, float>> cases = {
+      {61'500'000, 61.5f},      {3'602'250'000, 2.25f}, {3'600'000'000, 0.0f},
+      {12'345'000, 12.345f},    {12'345'400, 12.345f},  {12'345'600, 12.346f},
+      {-1'500'000, 1.5f},       {3'599'999'600, 0.0f}};
+  for (const auto& [us, time] : cases) {
+    EXPECT_EQ(SpeedSampler::TimeStamp(us), time) << us;
+  }
+}
+
+TEST(SpeedSamplerTest, CaptureStoresTimedSamples) {
+  AcquisitionFixture f;
+  f.acquisition.btDemAcqClick();
+  f.clock.Advance(12.345);
+  f.sampler.HandleSpeedAnswer("410C1AF8");
+  f.clock.now -= 0.5;  // the wall clock jumps back: spans stay steady
+  f.clock.Advance(0.25);
+  f.sampler.HandleSpeedAnswer("410C2000");
+  ASSERT_EQ(f.store.sampleCount, 2);
+  EXPECT_EQ(f.store.samples[0].Time, 12.345f);
+  EXPECT_EQ(f.store.samples[0].Rpm, 1726.0f);
+  EXPECT_EQ(f.store.samples[1].Time, 12.595f);
+  EXPECT_EQ(f.store.samples[1].Rpm, 2048.0f);
+}
+
+TEST(SpeedSamplerTest, FullStoreStopsThenWarnsThenRepeats) {
+  AcquisitionFixture f;
+  f.acquisition.btDemAcqClick();
+  for (int i = 0; i < SampleStore::kCapacity - 1; ++i) {
+    f.clock.Advance(0.001);
+    f.sampler.HandleSpeedAnswer("410C1AF8");
+  }
+  EXPECT_TRUE(f.acquisition.capturing());
+  EXPECT_EQ(f.chartsDrawn, 0);
+  f.sender.sent.clear();
+  static AcquisitionFixture* fixture = &f;
+  f.controls.onMessage = [] {
+    // When the box shows, the capture has stopped and nothing is sent yet.
+    EXPECT_FALSE(fixture->acquisition.observing());
+    EXPECT_EQ(fixture->chartsDrawn, 1);
+    EXPECT_EQ(fixture->sender.sent, "");
+  };
+  f.clock.Advance(0.001);
+  f.sampler.HandleSpeedAnswer("410C2000");
+  EXPECT_EQ(f.store.sampleCount, 8000);
+  EXPECT_EQ(f.store.samples[7999].Rpm, 2048.0f);
+  EXPECT_EQ(f.countAtDraw, 8000);
+  EXPECT_EQ(f.controls.messages, (std::vector<std::string>{"Tampon d'acquisition plein !!"}));
+  EXPECT_EQ(f.sender.sent, "\r");
+  // The answer to that last request is ignored.
+  f.sampler.HandleSpeedAnswer("410C2000");
+  EXPECT_EQ(f.store.sampleCount, 8000);
+  EXPECT_EQ(f.sender.sent, "\r");
+}
+
+}  // namespace

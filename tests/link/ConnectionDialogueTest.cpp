@@ -1,0 +1,182 @@
+#include "link/ConnectionDialogue.h"
+
+#include <gtest/gtest.h>
+
+#include "Fakes.h"
+#include "common/LinkState.h"
+
+namespace {
+
+class RecordingSender : public CommandSender {
+ public:
+  void Send(std::string_view text) override { sent += text; }
+  std::string sent;
+};
+
+// A dialogue wired to fakes; the disconnect acts as the session's does.
+struct DialogueFixture {
+  DialogueFixture() {
+    dialogue.SetDisconnect([this] {
+      log.Append("Fermeture du port...");
+      linkState = stIdle;
+      controls.lamp = false;
+    });
+    dialogue.SetSpeedAnswerHook([this](std::string_view f) { speedAnswers.emplace_back(f); });
+  }
+
+  // The lines appended after the trace line of the last answer.
+  std::vector<std::string> LinesAfterTrace(size_t before) const {
+    return {log.lines.begin() + static_cast<long>(before) + 1, log.lines.end()};
+  }
+
+  int linkState = stIdle;
+  FakeSessionLog log;
+  RecordingSender sender;
+  FakeWindowControls controls;
+  ConnectionDialogue dialogue{linkState, log, sender, controls};
+  std::vector<std::string> speedAnswers;
+};
+
+const std::string kWarning = "Attention : donnée ou erreur non traitée";
+const std::string kInitWarning = "Possible échec de la séquence d'initialisation.";
+const std::string kBusOk = "BUS INIT: ...OK\r41 1C 01\r\r>";
+const std::string kBusErr = "BUS INIT: ...ERROR\r\r>";
+const std::string kSpeed = "41 0C 1A F8\r\r>";
+
+struct Row {
+  int state;
+  std::string answer;
+  int stateAfter;
+  std::string sent;
+  std::vector<std::string> lines;
+  bool linkProved = false;
+  std::vector<std::string> speedAnswers = {};
+};
+
+class ConnectionDialogueTable : public testing::TestWithParam<Row> {};
+
+TEST_P(ConnectionDialogueTable, MovesStateSendsAndReports) {
+  const Row& row = GetParam();
+  DialogueFixture f;
+  f.linkState = row.state;
+  f.dialogue.HandleAnswer(row.answer);
+  EXPECT_EQ(f.linkState, row.stateAfter);
+  EXPECT_EQ(f.sender.sent, row.sent);
+  EXPECT_EQ(f.LinesAfterTrace(0), row.lines);
+  EXPECT_EQ(f.controls.lamp, row.linkProved);
+  for (Button b : {Button::btMCmd, Button::btObs, Button::btDemAcq, Button::btStopAcq}) {
+    EXPECT_EQ(f.controls.IsEnabled(b), row.linkProved);
+  }
+  EXPECT_EQ(f.speedAnswers, row.speedAnswers);
+}
+
+const std::string kManual = "Réponse à la commande manuelle :";
+
+INSTANTIATE_TEST_SUITE_P(
+    Transitions, ConnectionDialogueTable,
+    testing::Values(
+        // The connection sequence and its fall-back.
+        Row{1, "atz\r\r\rELM323 v2.0\r\r>", 2, "ate0\r",
+            {"Interface ELM323 détectée. Désactivation de l'écho."}},
+        Row{1, "ELM323 v2.0\r\r>", 2, "ate0\r",
+            {"Interface ELM323 détectée. Désactivation de l'écho."}},
+        Row{2, "ate0\rOK\r\r>", 3, "011c\r", {"Echo désactivé. Initialisation du bus."}},
+        Row{3, kBusOk, 6, "010c\r", {"Connection établie. Standard : OBD II"}},
+        Row{3, kBusErr, 4, "atfi\r",
+            {"Erreur d'initialisation. Tentative d'iniatialisation rapide"}},
+        Row{4, "atfi\rOK\r\r>", 5, "011c\r", {"Initilisation rapide du bus."}},
+        Row{5, "BUS INIT: OK\r41 1C 06\r\r>", 6, "010c\r", {"Connection établie. Standard : EOBD"}},
+        Row{5, kBusErr, 0, "", {"Echec de l'initialisation.", "Fermeture du port..."}},
+        Row{6, kSpeed, 7, "", {"Connection fonctionnelle."}, true},
+        // Standard labels from a short or unknown code.
+        Row{3, "BUS INIT: ...OK\r\r>", 6, "010c\r", {"Connection établie. Standard : Inconnu"}},
+        Row{3, "BUS INIT: ...OK\r41 1C 0A\r\r>", 6, "010c\r",
+            {"Connection établie. Standard : Inconnu"}},
+        // Polling: speed answers go to the sampler; others are corrected.
+        Row{8, kSpeed, 8, "", {}, false, {"410C1AF8"}},
+        Row{8, "41 0c 1a f8\r\r>", 8, "", {}, false, {"410c1af8"}},
+        Row{8, "41 1C 06\r\r>", 8, "010c\r", {"Arrivée de données innatendues, correction."},
+            false, {"411C06"}},
+        Row{8, "41\r\r>", 8, "010c\r", {"Arrivée de données innatendues, correction."}, false,
+            {"41"}},
+        // The manual command's answer, then the class messages.
+        Row{9, "?\r\r>", 7, "",
+            {kManual, "?\r\r>", "L'interface n'a pas pu interpreter la commande."}},
+        Row{9, "OK\r\r>", 7, "", {kManual, "OK\r\r>", "Réponse invalide."}},
+        Row{9, "NO DATA\r\r>", 7, "",
+            {kManual, "NO DATA\r\r>", "Le calculateur ne fournit pas cette donnée"}},
+        Row{9, kBusErr, 7, "", {kManual, kBusErr, "Déconnection du bus ?"}},
+        Row{9, kSpeed, 7, "", {kManual, kSpeed}},
+        Row{9, "\xE9t\xE9\r>", 7, "", {kManual, "\xC3\xA9t\xC3\xA9\r>", "Réponse invalide."}},
+        // Unexpected data and error answers.
+        Row{3, kSpeed, 3, "", {"Arrivée de données innatendues."}},
+        Row{0, kSpeed, 0, "", {"Arrivée de données innatendues."}},
+        Row{2, "OK\r\r>", 2, "", {"Réponse invalide."}},
+        Row{0, "?\r\r>", 0, "", {"L'interface n'a pas pu interpreter la commande."}},
+        Row{6, "NO DATA\r\r>", 6, "", {"Le calculateur ne fournit pas cette donnée"}},
+        Row{8, "NO DATA\r\r>", 8, "", {"Le calculateur ne fournit pas cette donnée"}},
+        Row{7, kBusErr, 7, "", {"Déconnection du bus ?"}},
+        Row{8, kBusErr, 8, "", {"Déconnection du bus ?"}},
+        // Answers no step takes.
+        Row{4, kBusErr, 4, "", {kWarning, kInitWarning}},
+        Row{6, kBusErr, 6, "", {kWarning, kInitWarning}},
+        Row{6, "41 1C 06\r\r>", 6, "", {kWarning, kInitWarning}},
+        Row{2, "ELM323 v2.0\r\r>", 2, "", {kWarning, kInitWarning}},
+        Row{7, kSpeed, 7, "", {kWarning}},
+        Row{8, kBusOk, 8, "", {kWarning}}));
+
+TEST(ConnectionDialogueTest, TraceLineShowsTheStateOnEntry) {
+  DialogueFixture f;
+  f.linkState = stSpeedCheckSent;
+  f.dialogue.HandleAnswer(kSpeed);
+  f.dialogue.HandleAnswer("\r>");
+  EXPECT_EQ(f.log.lines[0], "410c1af8 : ANSW 6");
+  EXPECT_EQ(f.log.lines[2], " : UNDEF 7");
+}
+
+// The answers a real chip sends, from the reset to the proved link.
+TEST(ConnectionDialogueTest, FullSequenceProvesTheLink) {
+  DialogueFixture f;
+  f.linkState = stResetSent;
+  for (const char* answer :
+       {"atz\r\r\rELM323 v2.0\r\r>", "ate0\rOK\r\r>", "BUS INIT: ...OK\r41 1C 01\r\r>", kSpeed.c_str()}) {
+    f.dialogue.HandleAnswer(answer);
+  }
+  EXPECT_EQ(f.linkState, stReady);
+  EXPECT_EQ(f.sender.sent, "ate0\r011c\r010c\r");
+  EXPECT_EQ(f.log.lines,
+            (std::vector<std::string>{
+                "atzelm323v20 : ATZ 1", "Interface ELM323 détectée. Désactivation de l'écho.",
+                "ate0ok : ATE0 2", "Echo désactivé. Initialisation du bus.",
+                "businitok411c01 : BUS_OK 3", "Connection établie. Standard : OBD II",
+                "410c1af8 : ANSW 6", "Connection fonctionnelle."}));
+  EXPECT_TRUE(f.controls.lamp);
+}
+
+TEST(ConnectionDialogueTest, FallBackToFastInitiation) {
+  DialogueFixture f;
+  f.linkState = stBusInitSent;
+  f.dialogue.HandleAnswer(kBusErr);
+  // With echo off a real chip answers atfi with a bare OK: the dialogue waits.
+  f.dialogue.HandleAnswer("OK\r\r>");
+  EXPECT_EQ(f.linkState, stFastInitSent);
+  EXPECT_EQ(f.log.lines.back(), "Réponse invalide.");
+  f.dialogue.HandleAnswer("atfi\rOK\r\r>");
+  f.dialogue.HandleAnswer("BUS INIT: OK\r41 1C 03\r\r>");
+  f.dialogue.HandleAnswer(kSpeed);
+  EXPECT_EQ(f.sender.sent, "atfi\r011c\r010c\r");
+  EXPECT_EQ(f.linkState, stReady);
+  EXPECT_EQ(f.log.lines[7], "Connection établie. Standard : OBD I/II");
+}
+
+TEST(ConnectionDialogueTest, StandardLabels) {
+  const std::string head = "BUSINITOK411C";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"01", "OBD II"}, {"02", "OBD"},          {"03", "OBD I/II"}, {"04", "OBD I"},
+      {"05", "Non compatible"}, {"06", "EOBD"}, {"07", "Inconnu"},  {"0", "Inconnu"}};
+  for (const auto& [code, label] : cases) {
+    EXPECT_EQ(ConnectionDialogue::StandardLabel(head + code), label) << code;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "link/LinkStatistics.h"
+
+#include <gtest/gtest.h>
+
+#include "Fakes.h"
+
+namespace {
+
+class LinkStatisticsTest : public testing::Test {
+ protected:
+  void Connect() {
+    counters.connectTime = clock.now;
+    counters.connectSteadyUs = clock.steadyUs;
+  }
+  void TickAfter(double seconds) {
+    clock.Advance(seconds);
+    statistics.Timer1Timer();
+  }
+  std::string Freq() const { return controls.TextOf(Text::lbFreq); }
+  std::string Down() const { return controls.TextOf(Text::lbOut); }
+  std::string Up() const { return controls.TextOf(Text::lbIn); }
+  std::string Duration() const { return controls.TextOf(Text::lbTime); }
+
+  LinkCounters counters;
+  FakeWindowControls controls;
+  FakeClock clock;
+  LinkStatistics statistics{counters, controls, clock};
+};
+
+TEST_F(LinkStatisticsTest, FirstTickAfterConnect) {
+  Connect();
+  counters.bytesReceived = 40;
+  TickAfter(1.0);
+  EXPECT_EQ(Freq(), "0 Hz");
+  EXPECT_EQ(Down(), "40 (40o/s)");
+  EXPECT_EQ(Up(), "0 (0o/s)");
+  EXPECT_EQ(Duration(), "0m1s");
+}
+
+TEST_F(LinkStatisticsTest, RatesCountSinceThePreviousTick) {
+  Connect();
+  counters.bytesReceived = 1074;
+  counters.speedAnswers = 3;
+  TickAfter(1.0);
+  counters.bytesReceived = 1234;
+  counters.bytesSent = 20;
+  counters.speedAnswers = 15;
+  TickAfter(1.0);
+  EXPECT_EQ(Freq(), "12 Hz");
+  EXPECT_EQ(Down(), "1234 (160o/s)");
+  EXPECT_EQ(Up(), "20 (20o/s)");
+  EXPECT_EQ(controls.throughput, 15);  // 180 of 1200 bytes
+}
+
+TEST_F(LinkStatisticsTest, DurationShowsMinutesAndSecondsOnly) {
+  const std::vector<std::pair<double, std::string>> cases = {
+      {75.4, "1m15s"}, {3599.0, "59m59s"}, {3605.0, "0m5s"}, {59.9996, "1m0s"}, {59.4994, "0m59s"}};
+  for (const auto& [elapsed, text] : cases) {
+    Connect();
+    TickAfter(elapsed);
+    EXPECT_EQ(Duration(), text) << elapsed;
+  }
+}
+
+TEST_F(LinkStatisticsTest, SecondConnectionContinuesFromTheLastTick) {
+  Connect();
+  counters.bytesReceived = 100;
+  TickAfter(1.0);
+  counters.bytesReceived = 130;  // after the last tick, before the disconnect
+  clock.Advance(30.0);
+  Connect();
+  counters.bytesReceived = 150;
+  TickAfter(1.0);
+  EXPECT_EQ(Down(), "150 (50o/s)");
+  EXPECT_EQ(Duration(), "0m1s");
+}
+
+TEST_F(LinkStatisticsTest, ThroughputIsCappedAtFullScale) {
+  Connect();
+  counters.bytesReceived = 5000;
+  TickAfter(1.0);
+  EXPECT_EQ(controls.throughput, 100);
+}
+
+TEST_F(LinkStatisticsTest, DurationIgnoresAWallClockChange) {
+  Connect();
+  clock.now -= 1.0;  // the wall clock is set back a day
+  TickAfter(2.0);
+  EXPECT_EQ(Duration(), "0m2s");
+}
+
+}  // namespace
