@@ -2,6 +2,11 @@
 
 #include "platform/EventGuard.h"
 
+void DeliveringSerialPort::SetLamps(Lamp receive, Lamp transmit) {
+  receiveLamp_ = std::move(receive);
+  transmitLamp_ = std::move(transmit);
+}
+
 void DeliveringSerialPort::WakeUp() {
   if (delivering_) return;  // held: the running delivery picks it up
   delivering_ = true;
@@ -21,6 +26,10 @@ bool DeliveringSerialPort::DeliverOnce(bool lineError) {
   if (!IsOpen()) return false;
   std::string bytes = ReadAll();
   if (bytes.empty()) return false;
+  if (receiveLamp_) {
+    receiveLamp_(true);
+    if (!HasInput()) receiveLamp_(false);
+  }
   const bool prompt = bytes.find('>') != std::string::npos;
   events_->ComPort1RxChar(bytes);
   if (prompt && IsOpen()) events_->ComPort1RxFlag();

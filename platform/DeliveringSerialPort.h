@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "link/SerialPort.h"
@@ -10,13 +11,20 @@
 // event loop) is held until that delivery has returned, then delivered.
 class DeliveringSerialPort : public SerialPort {
  public:
+  using Lamp = std::function<void(bool on)>;
+
   void SetEvents(SerialPortEvents* events) override { events_ = events; }
+  // The receive and transmit lamps tied to the port.
+  void SetLamps(Lamp receive, Lamp transmit);
 
  protected:
   // Called by the port whenever input may be waiting.
   void WakeUp();
 
   SerialPortEvents* Events() const { return events_; }
+  void TransmitLamp(bool on) const {
+    if (transmitLamp_) transmitLamp_(on);
+  }
 
   virtual bool HasInput() = 0;
   virtual std::string ReadAll() = 0;
@@ -27,5 +35,7 @@ class DeliveringSerialPort : public SerialPort {
   bool DeliverOnce(bool lineError);
 
   SerialPortEvents* events_ = nullptr;
+  Lamp receiveLamp_;
+  Lamp transmitLamp_;
   bool delivering_ = false;
 };

@@ -7,16 +7,20 @@
 
 namespace {
 
+void ShowErrorBox(const std::string& message) {
+  MessageBoxes::ShowError(EventGuard::BoxText(message));
+}
+
 EventGuard::Reporter& CurrentReporter() {
-  static EventGuard::Reporter reporter = [](const std::string& message) {
-    MessageBoxes::ShowError(EventGuard::BoxText(message));
-  };
+  static EventGuard::Reporter reporter = ShowErrorBox;
   return reporter;
 }
 
 }  // namespace
 
-void EventGuard::SetReporter(Reporter reporter) { CurrentReporter() = std::move(reporter); }
+void EventGuard::SetReporter(Reporter reporter) {
+  CurrentReporter() = reporter ? std::move(reporter) : Reporter(ShowErrorBox);
+}
 
 bool EventGuard::Run(const std::function<void()>& handler) {
   try {

@@ -9,7 +9,7 @@ class EventGuard {
  public:
   using Reporter = std::function<void(const std::string& message)>;
 
-  // Replaces how errors are shown (the error box by default).
+  // Replaces how errors are shown; an empty reporter restores the error box.
   static void SetReporter(Reporter reporter);
 
   // Runs the handler; an exception it throws reaches the reporter, never Qt.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Canvas.h"
 #include "common/Clock.h"
 #include "common/SelectionFrame.h"
 #include "common/SessionLog.h"
@@ -122,4 +123,19 @@ class FakeSelectionFrame : public SelectionFrame {
   int frameLeft = 312;
   int frameWidth = 50;
   bool frameVisible = false;
+};
+
+// A canvas that only counts what is drawn on it.
+class CountingCanvas : public Canvas {
+ public:
+  int Width() const override { return 551; }
+  int Height() const override { return 175; }
+  void MoveTo(int, int) override {}
+  void LineTo(int, int) override { ++lines; }
+  void TextOut(int, int, std::string_view) override {}
+  void Rectangle(int, int, int, int) override { ++clears; }
+  void SetPenColor(PenColor) override {}
+
+  int lines = 0;
+  int clears = 0;
 };

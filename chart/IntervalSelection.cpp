@@ -1,0 +1,66 @@
+#include "chart/IntervalSelection.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/FormatFloatGeneral.h"
+
+namespace {
+
+// Seconds at an image column on the chart's time axis.
+float SecondsAt(int x, float timeScale) {
+  return static_cast<float>(static_cast<double>(x - RunChart::chartLeftMargin) / timeScale);
+}
+
+// Whole milliseconds, truncated toward zero.
+int Milliseconds(float seconds) {
+  return static_cast<int>(1000.0 * seconds);
+}
+
+}  // namespace
+
+IntervalSelection::IntervalSelection(SelectionFrame& frame, WindowControls& controls,
+                                     const RunChart& chart, SelectedInterval& interval,
+                                     char decimalSeparator)
+    : frame_(frame),
+      controls_(controls),
+      chart_(chart),
+      interval_(interval),
+      decimalSeparator_(decimalSeparator) {}
+
+void IntervalSelection::btSelecClick() {
+  frame_.SetFrameVisible(false);
+  selecting_ = true;
+}
+
+void IntervalSelection::img1MouseDown(int x) {
+  if (!selecting_) return;
+  frame_.SetFrameWidth(1);
+  frame_.SetFrameLeft(frame_.ImageLeft() + x);
+  frame_.SetFrameVisible(true);
+}
+
+void IntervalSelection::img1MouseMove(int x) {
+  if (!selecting_) return;
+  frame_.SetFrameWidth(std::max(1, frame_.ImageLeft() + x - frame_.FrameLeft()));
+}
+
+void IntervalSelection::img1MouseUp(int x) {
+  if (selecting_) CompleteSelection(x);
+}
+
+void IntervalSelection::CompleteSelection(int x) {
+  const float timeScale = chart_.RunTimeScale().timeScale;
+  selecting_ = false;
+  interval_.selStart = SecondsAt(frame_.FrameLeft() - frame_.ImageLeft(), timeScale);
+  interval_.selEnd = SecondsAt(x, timeScale);
+  controls_.SetText(Text::edSelec, SelectionText());
+  controls_.SetEnabled(Button::btExp, true);
+}
+
+std::string IntervalSelection::SelectionText() const {
+  const double start = Milliseconds(interval_.selStart) / 1000.0;
+  const double end = Milliseconds(interval_.selEnd) / 1000.0;
+  return FormatFloatGeneral(start, decimalSeparator_) + "s -> " +
+         FormatFloatGeneral(end, decimalSeparator_) + "s";
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "chart/RunChart.h"
+#include "common/SelectedInterval.h"
+#include "common/SelectionFrame.h"
+#include "common/WindowControls.h"
+
+// Lets the user drag the selection frame over the chart image and turns the
+// frame into the selected interval. Mouse positions are in image pixels.
+class IntervalSelection {
+ public:
+  IntervalSelection(SelectionFrame& frame, WindowControls& controls, const RunChart& chart,
+                    SelectedInterval& interval, char decimalSeparator);
+
+  void btSelecClick();
+  void img1MouseDown(int x);
+  void img1MouseMove(int x);
+  void img1MouseUp(int x);
+  bool selecting() const { return selecting_; }
+
+ private:
+  void CompleteSelection(int x);
+  std::string SelectionText() const;
+
+  SelectionFrame& frame_;
+  WindowControls& controls_;
+  const RunChart& chart_;
+  SelectedInterval& interval_;
+  char decimalSeparator_;
+  bool selecting_ = false;
+};

@@ -1,0 +1,36 @@
+#include "platform/ChartImage.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+void Report(const ChartImage::MouseHandler& handler, const QMouseEvent* event) {
+  if (handler) handler(event->position().toPoint().x());
+}
+
+}  // namespace
+
+ChartImage::ChartImage(const ImageCanvas& canvas, QWidget* parent)
+    : QWidget(parent), canvas_(canvas) {
+  setAccessibleName("img1");
+  setFixedSize(canvas.Image().size());
+  setMouseTracking(true);
+}
+
+void ChartImage::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawImage(0, 0, canvas_.Image());
+}
+
+void ChartImage::mousePressEvent(QMouseEvent* event) {
+  Report(onMouseDown_, event);
+}
+
+void ChartImage::mouseMoveEvent(QMouseEvent* event) {
+  Report(onMouseMove_, event);
+}
+
+void ChartImage::mouseReleaseEvent(QMouseEvent* event) {
+  Report(onMouseUp_, event);
+}

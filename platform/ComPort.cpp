@@ -1,0 +1,98 @@
+#include "platform/ComPort.h"
+
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/EventGuard.h"
+
+namespace {
+
+std::string SystemError(const QSerialPort& port, int savedErrno) {
+  const int code = savedErrno != 0 ? savedErrno : static_cast<int>(port.error());
+  return port.errorString().toStdString() + " (error code: " + std::to_string(code) + ")";
+}
+
+}  // namespace
+
+ComPort::ComPort(QObject* parent) : QObject(parent) {
+  connect(&port_, &QSerialPort::readyRead, this, [this] { WakeUp(); });
+  connect(&port_, &QSerialPort::bytesWritten, this, [this] {
+    if (port_.bytesToWrite() == 0) TransmitLamp(false);
+  });
+}
+
+ComPort::~ComPort() {
+  port_.disconnect(this);
+  if (port_.isOpen()) port_.close();
+}
+
+void ComPort::Open(const std::string& portName) {
+  if (port_.isOpen()) return;
+  port_.setPortName(QString::fromStdString(portName));
+  port_.setBaudRate(QSerialPort::Baud9600);
+  port_.setDataBits(QSerialPort::Data8);
+  port_.setParity(QSerialPort::NoParity);
+  port_.setStopBits(QSerialPort::OneStop);
+  port_.setFlowControl(QSerialPort::NoFlowControl);
+  errno = 0;
+  if (!port_.open(QIODevice::ReadWrite)) {
+    const int savedErrno = errno;
+    throw PortError("Unable to open com port " + portName + " : " +
+                    SystemError(port_, savedErrno));
+  }
+  // A pseudo-terminal has no modem lines: that failure is not an error.
+  port_.setDataTerminalReady(false);
+  port_.setRequestToSend(false);
+  port_.clearError();
+  lineErrors_ = LineErrorCount();
+  if (Events() != nullptr) Events()->ComPort1AfterOpen();
+}
+
+void ComPort::Close() {
+  if (!port_.isOpen()) return;
+  port_.clear();  // unread input is discarded
+  port_.close();
+  TransmitLamp(false);
+  if (Events() != nullptr) Events()->ComPort1AfterClose();
+}
+
+bool ComPort::IsOpen() const { return port_.isOpen(); }
+
+void ComPort::WriteStr(std::string_view text) {
+  if (!port_.isOpen()) throw PortError("WriteFile function failed : port not open (error code: 6)");
+  TransmitLamp(true);
+  errno = 0;
+  const qint64 written = port_.write(text.data(), static_cast<qint64>(text.size()));
+  if (written != static_cast<qint64>(text.size())) {
+    const int savedErrno = errno;
+    throw PortError("WriteFile function failed : " + SystemError(port_, savedErrno));
+  }
+  port_.flush();
+}
+
+bool ComPort::HasInput() { return port_.isOpen() && port_.bytesAvailable() > 0; }
+
+std::string ComPort::ReadAll() {
+  const QByteArray bytes = port_.readAll();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+bool ComPort::LineErrorsGrew() {
+  const std::int64_t count = LineErrorCount();
+  const bool grew = count > lineErrors_;
+  lineErrors_ = count;
+  return grew;
+}
+
+// Framing, overrun, parity, break and buffer-overrun counts of a real UART or
+// USB adapter; a pseudo-terminal has none.
+std::int64_t ComPort::LineErrorCount() const {
+  if (!port_.isOpen()) return 0;
+  serial_icounter_struct counts{};
+  if (::ioctl(static_cast<int>(port_.handle()), TIOCGICOUNT, &counts) != 0) return lineErrors_;
+  return static_cast<std::int64_t>(counts.frame) + counts.overrun + counts.parity + counts.brk +
+         counts.buf_overrun;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QSerialPort>
+#include <cstdint>
+
+#include "platform/DeliveringSerialPort.h"
+
+// The serial port over QSerialPort: 9600 baud 8N1, no handshake, DTR and RTS
+// held inactive. Line errors are noticed from the kernel's counters.
+class ComPort : public QObject, public DeliveringSerialPort {
+  Q_OBJECT
+
+ public:
+  explicit ComPort(QObject* parent = nullptr);
+  ~ComPort() override;
+
+  void Open(const std::string& portName) override;
+  void Close() override;
+  bool IsOpen() const override;
+  void WriteStr(std::string_view text) override;
+
+ protected:
+  bool HasInput() override;
+  std::string ReadAll() override;
+  bool LineErrorsGrew() override;
+
+ private:
+  std::int64_t LineErrorCount() const;
+
+  QSerialPort port_;
+  std::int64_t lineErrors_ = 0;
+};

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts OBD2Vantrel.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "OBD2Vantrel est construit (build/obd2vantrel), mais cette machine n'a pas d'affichage"
+  echo "graphique (DISPLAY n'est pas défini) : lancez-le depuis une session graphique."
+  exit 1
+fi
+exec build/obd2vantrel

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Fakes.h"
+#include "RecordingCanvas.h"
+#include "chart/IntervalSelection.h"
+
+namespace {
+
+// A run ending at 9.5 s on a 551 px wide chart: 52.099998474121094 px per second.
+class IntervalSelectionTest : public ::testing::Test {
+ protected:
+  IntervalSelectionTest() {
+    store.samples[0] = {0.0f, 800};
+    store.samples[1] = {9.5f, 6500};
+    store.sampleCount = 2;
+  }
+
+  // Arms the selection and drags from press to release through the moves.
+  void Drag(int press, const std::vector<int>& moves, int release) {
+    selection.btSelecClick();
+    selection.img1MouseDown(press);
+    for (int x : moves) selection.img1MouseMove(x);
+    selection.img1MouseUp(release);
+  }
+
+  RecordingCanvas canvas{551, 175};
+  SampleStore store;
+  RunChart chart{canvas, store};
+  FakeSelectionFrame frame;
+  FakeWindowControls controls;
+  SelectedInterval interval{1.5f, 2.5f};
+  IntervalSelection selection{frame, controls, chart, interval, ','};
+};
+
+TEST_F(IntervalSelectionTest, DragGivesIntervalFrameAndText) {
+  struct Case {
+    int press;
+    std::vector<int> moves;
+    int release;
+    float selStart;
+    float selEnd;
+    int frameLeft;
+    int frameWidth;
+    const char* text;
+  };
+  const Case cases[] = {
+      {82, {200, 446}, 446, 0.9980806708335876f, 7.984645366668701f, 235, 364, "0,998s -> 7,984s"},
+      {30, {}, 30, 0.0f, 0.0f, 183, 1, "0s -> 0s"},
+      {0, {551}, 551, -0.575815737247467f, 10.0f, 153, 551, "-0,575s -> 10s"},
+      {82, {600}, 600, 0.9980806708335876f, 10.940499305725098f, 235, 518, "0,998s -> 10,94s"},
+      {300, {250, 100}, 100, 5.182341575622559f, 1.3435701131820679f, 453, 1, "5,182s -> 1,343s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    controls.enabled[Button::btExp] = false;
+    Drag(c.press, c.moves, c.release);
+    EXPECT_FALSE(selection.selecting());
+    EXPECT_EQ(interval.selStart, c.selStart);
+    EXPECT_EQ(interval.selEnd, c.selEnd);
+    EXPECT_EQ(frame.frameLeft, c.frameLeft);
+    EXPECT_EQ(frame.frameWidth, c.frameWidth);
+    EXPECT_TRUE(frame.frameVisible);
+    EXPECT_EQ(controls.TextOf(Text::edSelec), c.text);
+    EXPECT_TRUE(controls.IsEnabled(Button::btExp));
+  }
+}
+
+TEST_F(IntervalSelectionTest, ArmingHidesTheFrameAndPressShowsItOnePixelWide) {
+  frame.frameVisible = true;
+  selection.btSelecClick();
+  EXPECT_TRUE(selection.selecting());
+  EXPECT_FALSE(frame.frameVisible);
+  selection.img1MouseDown(82);
+  EXPECT_TRUE(selection.selecting());
+  EXPECT_TRUE(frame.frameVisible);
+  EXPECT_EQ(frame.frameLeft, 235);
+  EXPECT_EQ(frame.frameWidth, 1);
+}
+
+TEST_F(IntervalSelectionTest, MouseIsIgnoredWhileNotArmed) {
+  selection.img1MouseDown(82);
+  selection.img1MouseMove(446);
+  selection.img1MouseUp(446);
+  EXPECT_EQ(frame.frameLeft, 312);
+  EXPECT_EQ(frame.frameWidth, 50);
+  EXPECT_FALSE(frame.frameVisible);
+  EXPECT_EQ(interval.selStart, 1.5f);
+  EXPECT_EQ(interval.selEnd, 2.5f);
+  EXPECT_TRUE(controls.texts.empty());
+  EXPECT_TRUE(controls.enabled.empty());
+}
+
+TEST_F(IntervalSelectionTest, OneReleaseCompletesTheSelection) {
+  Drag(82, {446}, 446);
+  selection.img1MouseDown(300);
+  selection.img1MouseUp(100);
+  EXPECT_EQ(frame.frameLeft, 235);
+  EXPECT_EQ(interval.selEnd, 7.984645366668701f);
+}
+
+TEST_F(IntervalSelectionTest, ReleaseWithoutPressUsesTheFrameLeftEdge) {
+  selection.btSelecClick();
+  selection.img1MouseUp(82);
+  EXPECT_EQ(interval.selStart, 2.4760076999664307f);  // frame left 312: 129 px from the axis
+  EXPECT_EQ(controls.TextOf(Text::edSelec), "2,476s -> 0,998s");
+}
+
+TEST_F(IntervalSelectionTest, EmptyStoreUsesTheWholeWidthForOneSecond) {
+  store.sampleCount = 0;
+  Drag(290, {}, 551);
+  EXPECT_EQ(interval.selStart, 0.49904030561447144f);
+  EXPECT_EQ(interval.selEnd, 1.0f);
+  EXPECT_EQ(controls.TextOf(Text::edSelec), "0,499s -> 1s");
+}
+
+TEST_F(IntervalSelectionTest, TextUsesTheGivenSeparator) {
+  IntervalSelection dotted{frame, controls, chart, interval, '.'};
+  dotted.btSelecClick();
+  dotted.img1MouseDown(82);
+  dotted.img1MouseUp(446);
+  EXPECT_EQ(controls.TextOf(Text::edSelec), "0.998s -> 7.984s");
+}
+
+}  // namespace

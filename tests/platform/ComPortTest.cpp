@@ -1,0 +1,123 @@
+#include "platform/ComPort.h"
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include "EventLoop.h"
+#include "PseudoTerminal.h"
+#include "platform/EventGuard.h"
+
+namespace {
+
+// Records the port's events in the order they come.
+class RecordingEvents : public SerialPortEvents {
+ public:
+  void ComPort1AfterOpen() override { events.push_back("open"); }
+  void ComPort1AfterClose() override { events.push_back("close"); }
+  void ComPort1RxChar(std::string_view bytes) override {
+    received += bytes;
+    events.push_back("rx");
+  }
+  void ComPort1RxFlag() override {
+    events.push_back("flag:" + received);
+    answers.push_back(received);
+    received.clear();
+    if (onFlag) onFlag();
+  }
+  void ComPort1Error() override { events.push_back("error"); }
+
+  std::vector<std::string> events;
+  std::vector<std::string> answers;
+  std::string received;
+  std::function<void()> onFlag;
+};
+
+class ComPortTest : public testing::Test {
+ protected:
+  ComPortTest() { port.SetEvents(&events); }
+
+  PseudoTerminal pty;
+  ComPort port;
+  RecordingEvents events;
+};
+
+TEST_F(ComPortTest, OpenRunsAfterOpenAndWritesReachTheLine) {
+  port.Open(pty.SlavePath());
+  EXPECT_TRUE(port.IsOpen());
+  EXPECT_EQ(events.events, (std::vector<std::string>{"open"}));
+  port.WriteStr("atz\r");
+  EXPECT_EQ(pty.Read(1000, "\r"), "atz\r");
+}
+
+TEST_F(ComPortTest, PromptHandsOverAfterTheBytesOfItsRead) {
+  port.Open(pty.SlavePath());
+  pty.Write("ELM323 v2.0\r\r>");
+  ASSERT_TRUE(RunUntil([&] { return !events.answers.empty(); }));
+  EXPECT_EQ(events.answers[0], "ELM323 v2.0\r\r>");
+  EXPECT_EQ(events.events.back(), "flag:ELM323 v2.0\r\r>");
+}
+
+TEST_F(ComPortTest, ModalLoopInsideAHandlerHoldsFurtherDelivery) {
+  port.Open(pty.SlavePath());
+  bool insideBox = false;
+  events.onFlag = [&] {
+    if (events.answers.size() != 1) return;
+    // A modal box spins its own loop while the next answer arrives.
+    insideBox = true;
+    pty.Write("41 0C 1A F8\r\r>");
+    QEventLoop box;
+    QTimer::singleShot(150, &box, &QEventLoop::quit);
+    box.exec();
+    EXPECT_EQ(events.answers.size(), 1u);
+    insideBox = false;
+  };
+  pty.Write("OK\r\r>");
+  ASSERT_TRUE(RunUntil([&] { return events.answers.size() == 2; }));
+  EXPECT_FALSE(insideBox);
+  EXPECT_EQ(events.answers[1], "41 0C 1A F8\r\r>");
+}
+
+TEST_F(ComPortTest, CloseFromInsideThePromptStep) {
+  port.Open(pty.SlavePath());
+  events.onFlag = [&] { port.Close(); };
+  pty.Write("BUS INIT: ...ERROR\r\r>");
+  ASSERT_TRUE(RunUntil([&] { return !port.IsOpen(); }));
+  pty.Write("more\r>");
+  RunFor(100);
+  EXPECT_EQ(events.answers.size(), 1u);
+  EXPECT_EQ(events.events.back(), "close");
+}
+
+TEST_F(ComPortTest, OpenFailureNamesThePortAndTheSystemError) {
+  try {
+    port.Open("/dev/no-such-port");
+    FAIL() << "the open did not fail";
+  } catch (const PortError& e) {
+    const std::string message = e.what();
+    EXPECT_EQ(message.rfind("Unable to open com port /dev/no-such-port", 0), 0u) << message;
+    EXPECT_NE(message.find("(error code: "), std::string::npos) << message;
+  }
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_TRUE(events.events.empty());
+  port.Open(pty.SlavePath());  // the next open works
+  EXPECT_TRUE(port.IsOpen());
+}
+
+TEST_F(ComPortTest, HandlerErrorsReachTheErrorBoxAndDeliveryGoesOn) {
+  std::vector<std::string> shown;
+  EventGuard::SetReporter([&](const std::string& m) { shown.push_back(m); });
+  port.Open(pty.SlavePath());
+  events.onFlag = [&] {
+    if (events.answers.size() == 1) throw PortError("WriteFile function failed");
+  };
+  pty.Write("?\r\r>");
+  ASSERT_TRUE(RunUntil([&] { return shown.size() == 1; }));
+  pty.Write("OK\r\r>");
+  ASSERT_TRUE(RunUntil([&] { return events.answers.size() == 2; }));
+  EXPECT_EQ(shown[0], "WriteFile function failed");
+  EventGuard::SetReporter(nullptr);
+}
+
+}  // namespace
