@@ -1,0 +1,429 @@
+#include "app/TForm1.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QScreen>
+#include <QUrl>
+#include <functional>
+
+#include "app/WebLinks.h"
+#include "platform/EventGuard.h"
+#include "platform/MessageBoxes.h"
+#include "platform/PortList.h"
+#include "platform/RegionalSettings.h"
+
+namespace {
+
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 25;
+
+const char* const kHelpLines[] = {
+    "OBD to Vantrel :",
+    "Logiciel d'exportation de mesure temporelle de régime en vue d'une ",
+    "exportation vers Vantrel.",
+    "",
+    "Mode d'emploi :",
+    "-Sélection du Port de communication",
+    "-Connecter l'interface au véhicule puis Connecter",
+    "-Démarrer, et effectuer une acceleration à pleine charge du ralenti ",
+    "au rupteur sur un rapport long (veuillez à votre propre sécurité en ce ",
+    "faisant : route dégagée et cables de l'interface non gênants).",
+    "-Stopper, sélectionner la zone temporelle d'exportation.",
+    "-Exporter",
+};
+
+template <typename T>
+T* Named(T* widget, const char* name) {
+  widget->setObjectName(name);
+  widget->setAccessibleName(name);
+  return widget;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int x, int y,
+                        int w = kButtonWidth, int h = kButtonHeight) {
+  auto* button = Named(new QPushButton(text, parent), name);
+  button->setGeometry(x, y, w, h);
+  button->setAccessibleName(text);
+  return button;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
+  auto* label = Named(new QLabel(text, parent), name);
+  label->move(x, y);
+  label->adjustSize();
+  return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
+                    int h) {
+  auto* edit = Named(new QLineEdit(text, parent), name);
+  edit->setGeometry(x, y, w, h);
+  return edit;
+}
+
+QFrame* MakeBevel(QWidget* parent, const char* name, int shape, int x, int y, int w, int h) {
+  auto* bevel = Named(new QFrame(parent), name);
+  bevel->setFrameStyle(shape);
+  bevel->setGeometry(x, y, w, h);
+  bevel->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return bevel;
+}
+
+QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption, int x, int y,
+                     int w, int h) {
+  auto* group = Named(new QGroupBox(caption, parent), name);
+  group->setGeometry(x, y, w, h);
+  return group;
+}
+
+// Every event reaches the logic through the one guard.
+std::function<void()> Guarded(std::function<void()> handler) {
+  return [handler = std::move(handler)] { EventGuard::Run(handler); };
+}
+
+std::string Bytes(const QString& text) { return text.toLatin1().toStdString(); }
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent),
+      canvas_(551, 175),
+      ComPort1(machinePort_, simulatedPort_, SimulatedSerialPort::kPortName) {
+  setObjectName("TForm1");
+  setWindowTitle(QString::fromUtf8(kCaption));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(857, 566);
+
+  BuildHeader();
+  BuildConfiguration();
+  BuildPilotage();
+  BuildControle();
+  BuildChartGroup();
+  BuildAbout();
+  BuildHiddenControls();
+
+  log_ = std::make_unique<MemoLog>(*Memo);
+  WriteHelpLines();
+  logic_ = std::make_unique<Obd2Vantrel>(Obd2VantrelEnvironment{
+      ComPort1, *log_, *this, *this, canvas_, clock_, DecimalSeparator(),
+      [this] { img1->update(); }});
+  FillPortList();
+  machinePort_.SetLamps([this](bool on) { ComLed2->SetOn(on); },
+                        [this](bool on) { ComLed3->SetOn(on); });
+  simulatedPort_.SetLamps([this](bool on) { ComLed2->SetOn(on); },
+                          [this](bool on) { ComLed3->SetOn(on); });
+  ConnectHandlers();
+
+  edExp->setText(QString::fromStdString(ExportSaveDialog::DefaultExportPath()));
+  lbOut->setText("0 o/s");
+  lbIn->setText("0 o/s");
+  lbTime->setText("0s");
+  lbFreq->setText("0Hz");
+  for (QLabel* label : {lbOut, lbIn, lbTime, lbFreq}) label->adjustSize();
+  logic_->DrawEmptyChart();
+}
+
+TForm1::~TForm1() {
+  logic_.reset();  // the logic detaches from the ports before they go
+}
+
+void TForm1::BuildHeader() {
+  Bevel1 = MakeBevel(this, "Bevel1", QFrame::Panel | QFrame::Raised, 8, 8, 841, 81);
+  Label1 = MakeLabel(this, "Label1", "OBD to Vantrel", 16, 16);
+  QFont big("Arial");
+  big.setPixelSize(48);
+  Label1->setFont(big);
+  Label1->setStyleSheet("color: blue;");
+  Label1->adjustSize();
+  Label2 = MakeLabel(this, "Label2", "Exportation de mesures", 352, 56);
+  QFont medium("Arial");
+  medium.setPixelSize(24);
+  Label2->setFont(medium);
+  Label2->setStyleSheet("color: red; background: transparent;");
+  Label2->adjustSize();
+  Label3 = MakeLabel(this, "Label3", "OBD2Vantrel 2026", 0, 72);
+  Label3->move(849 - 8 - Label3->width(), 72);  // right-aligned within the header
+}
+
+void TForm1::BuildConfiguration() {
+  GroupBox1 = MakeGroup(this, "GroupBox1", "Configuration", 8, 96, 185, 201);
+  MakeLabel(GroupBox1, "Label14", "Port :", 8, 25);
+  ComComboBox1 = Named(new QComboBox(GroupBox1), "ComComboBox1");
+  ComComboBox1->setGeometry(40, 21, 129, 21);
+  ComComboBox1->setEditable(false);
+  MakeBevel(GroupBox1, "Bevel5", QFrame::HLine | QFrame::Sunken, -2, 46, 187, 3);
+  MakeLabel(GroupBox1, "Label16", "Fichier d'exportation :", 8, 50);
+  edExp = MakeEdit(GroupBox1, "edExp", "", 8, 66, 169, 21);
+  MakeBevel(GroupBox1, "Bevel4", QFrame::Panel | QFrame::Sunken, 0, 88, 81, 50);
+  MakeLabel(GroupBox1, "Label18", "Exportation :", 8, 91);
+  RadioButton1 = Named(new QRadioButton("Directe", GroupBox1), "RadioButton1");
+  RadioButton1->setGeometry(8, 106, 65, 17);
+  RadioButton1->setChecked(true);
+  RadioButton2 = Named(new QRadioButton("Interpolée", GroupBox1), "RadioButton2");
+  RadioButton2->setGeometry(8, 119, 65, 17);
+  // A small indicator, as the layout was drawn for, so the captions fit.
+  for (QRadioButton* r : {RadioButton1, RadioButton2}) {
+    r->setStyleSheet("QRadioButton { spacing: 2px; } QRadioButton::indicator { width: 11px; height: 11px; }");
+  }
+  Button9 = MakeButton(GroupBox1, "Button9", "Parcourir", 96, 98);
+  MakeBevel(GroupBox1, "Bevel3", QFrame::HLine | QFrame::Sunken, 0, 138, 185, 2);
+  edCmd = MakeEdit(GroupBox1, "edCmd", "atz", 8, 144, 169, 21);
+  btMCmd = MakeButton(GroupBox1, "btMCmd", "Envoi manuel de commande", 8, 168, 169, 25);
+  btMCmd->setEnabled(false);
+}
+
+void TForm1::BuildPilotage() {
+  GroupBox5 = MakeGroup(this, "GroupBox5", "Pilotage", 200, 96, 457, 201);
+  MakeLabel(GroupBox5, "Label17", "Interface :", 16, 24);
+  btConn = MakeButton(GroupBox5, "btConn", "Connecter", 16, 40);
+  btDisco = MakeButton(GroupBox5, "btDisco", "Déconnecter", 16, 72);
+  btDisco->setEnabled(false);
+  Memo = Named(new QPlainTextEdit(GroupBox5), "Memo");
+  Memo->setGeometry(104, 16, 345, 169);
+  Memo->setReadOnly(true);
+  Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+void TForm1::BuildControle() {
+  GroupBox3 = MakeGroup(this, "GroupBox3", "Contrôle", 664, 96, 185, 201);
+  MakeBevel(GroupBox3, "Bevel2", QFrame::Panel | QFrame::Sunken, 8, 96, 169, 97);
+  MakeLabel(GroupBox3, "Label5", "0", 16, 16);
+  MakeLabel(GroupBox3, "Label4", "Débit", 72, 16);
+  MakeLabel(GroupBox3, "Label6", "1,2K", 152, 16);
+  ProgressBar1 = Named(new QProgressBar(GroupBox3), "ProgressBar1");
+  ProgressBar1->setGeometry(16, 32, 150, 17);
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setValue(0);
+  ProgressBar1->setTextVisible(false);
+  ComLed1 = Named(new TComLed(TComLed::Colour::Green, GroupBox3), "ComLed1");
+  ComLed1->setGeometry(24, 56, 25, 25);
+  ComLed2 = Named(new TComLed(TComLed::Colour::Red, GroupBox3), "ComLed2");
+  ComLed2->setGeometry(120, 56, 25, 25);
+  ComLed3 = Named(new TComLed(TComLed::Colour::Red, GroupBox3), "ComLed3");
+  ComLed3->setGeometry(144, 56, 25, 25);
+  MakeLabel(GroupBox3, "Label7", "Connecté", 16, 80);
+  MakeLabel(GroupBox3, "Label8", "Rx / Tx", 128, 80);
+  MakeLabel(GroupBox3, "Label9", "Transferts :", 16, 104);
+  MakeLabel(GroupBox3, "Label10", "Down :", 17, 121);
+  lbOut = MakeLabel(GroupBox3, "lbOut", "lbOut", 65, 121);
+  MakeLabel(GroupBox3, "Label11", "Up :", 17, 137);
+  lbIn = MakeLabel(GroupBox3, "lbIn", "lbIn", 65, 137);
+  MakeLabel(GroupBox3, "Label12", "Durée de connection :", 16, 156);
+  lbTime = MakeLabel(GroupBox3, "lbTime", "lbTime", 128, 156);
+  MakeLabel(GroupBox3, "Label13", "Fréquence :", 16, 172);
+  lbFreq = MakeLabel(GroupBox3, "lbFreq", "lbFreq", 128, 172);
+}
+
+void TForm1::BuildChartGroup() {
+  GroupBox4 =
+      MakeGroup(this, "GroupBox4", "Visualisation / Correction / Exportation", 8, 304, 841, 209);
+  MakeLabel(GroupBox4, "Label15", "Acquisition :", 8, 24);
+  btObs = MakeButton(GroupBox4, "btObs", "Observer", 8, 48);
+  btDemAcq = MakeButton(GroupBox4, "btDemAcq", "Démarrer", 8, 120);
+  btStopAcq = MakeButton(GroupBox4, "btStopAcq", "Stopper", 8, 152);
+  for (QPushButton* b : {btObs, btDemAcq, btStopAcq}) b->setEnabled(false);
+  lbRpm = MakeLabel(GroupBox4, "lbRpm", "0 RPM", 101, 19);
+  lbRpmMax = MakeLabel(GroupBox4, "lbRpmMax", "7000", 108, 31);
+  pb2 = Named(new QProgressBar(GroupBox4), "pb2");
+  pb2->setOrientation(Qt::Vertical);
+  pb2->setGeometry(112, 43, 17, 137);
+  pb2->setRange(0, 700);
+  pb2->setValue(0);
+  pb2->setTextVisible(false);
+  MakeLabel(GroupBox4, "lbRpmMin", "0", 117, 184);
+  Shape1 = Named(new QFrame(GroupBox4), "Shape1");
+  Shape1->setGeometry(152, 24, 553, 177);
+  Shape1->setStyleSheet("QFrame#Shape1 { background: white; border: 1px solid black; }");
+  img1 = Named(new ChartImage(canvas_, GroupBox4), "img1");
+  img1->setGeometry(153, 25, 551, 175);
+  auto* label19 = MakeLabel(GroupBox4, "Label19", "RPM", 155, 27);
+  auto* label20 = MakeLabel(GroupBox4, "Label20", "T(s)", 682, 166);
+  for (QLabel* l : {label19, label20}) {
+    l->setStyleSheet("color: red; background: transparent;");
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->raise();
+  }
+  bvSelec = MakeBevel(GroupBox4, "bvSelec", QFrame::Panel | QFrame::Sunken, 312, 25, 50, 156);
+  bvSelec->setAttribute(Qt::WA_NoSystemBackground);
+  bvSelec->hide();
+  btSelec = MakeButton(GroupBox4, "btSelec", "Sélectionner intervalle", 712, 24, 121, 25);
+  btSelec->setEnabled(false);
+  MakeLabel(GroupBox4, "Label21", "Intervalle :", 712, 56);
+  edSelec = MakeEdit(GroupBox4, "edSelec", "0s -> 0s", 712, 72, 121, 21);
+  edSelec->setReadOnly(true);
+  btExp = MakeButton(GroupBox4, "btExp", "Exporter", 712, 104, 121, 25);
+  btExp->setEnabled(false);
+  ComLed4 = Named(new TComLed(TComLed::Colour::Red, GroupBox4), "ComLed4");
+  ComLed4->setGeometry(720, 144, 25, 25);
+  ComLed4->hide();
+  Label22 = MakeLabel(GroupBox4, "Label22", "enr", 760, 152);
+  Label22->hide();
+}
+
+void TForm1::BuildAbout() {
+  GroupBox2 = MakeGroup(this, "GroupBox2", "A propos", 8, 512, 841, 49);
+  Button1 = MakeButton(GroupBox2, "Button1", "A propos", 8, 16);
+  Button2 = MakeButton(GroupBox2, "Button2", "Aide", 104, 16);
+  Button3 = MakeButton(GroupBox2, "Button3", "Forum OBD", 200, 16);
+  Button4 = MakeButton(GroupBox2, "Button4", WebLinks::kForumName, 296, 16);
+}
+
+void TForm1::BuildHiddenControls() {
+  Edit1 = MakeEdit(this, "Edit1", "Edit1", 456, 16, 121, 21);
+  Button6 = MakeButton(this, "Button6", "fake tampon", 584, 16);
+  Button5 = MakeButton(this, "Button5", "accessmax", 616, 40);
+  Button10 = MakeButton(this, "Button10", "Button10", 704, 56);
+  for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Button6, Button5, Button10}) w->hide();
+}
+
+void TForm1::FillPortList() {
+  const std::vector<std::string> ports = PortList::SerialPorts();
+  for (const std::string& name : ports) ComComboBox1->addItem(QString::fromStdString(name));
+  ComComboBox1->addItem(SimulatedSerialPort::kPortName);
+  ComComboBox1->setCurrentIndex(ComComboBox1->findText(PortList::kDefaultPort));
+  logic_->SelectPort(PortList::kDefaultPort);
+}
+
+void TForm1::WriteHelpLines() {
+  for (const char* line : kHelpLines) log_->Append(line);
+  log_->Flush();
+}
+
+void TForm1::ConnectHandlers() {
+  Obd2Vantrel& logic = *logic_;
+  auto on = [](QPushButton* button, std::function<void()> handler) {
+    QObject::connect(button, &QPushButton::clicked, button, Guarded(std::move(handler)));
+  };
+  on(btConn, [&logic] { logic.btConnClick(); });
+  on(btDisco, [&logic] { logic.btDiscoClick(); });
+  on(btMCmd, [this, &logic] { logic.btMCmdClick(Bytes(edCmd->text())); });
+  on(btObs, [&logic] { logic.btObsClick(); });
+  on(btDemAcq, [&logic] { logic.btDemAcqClick(); });
+  on(btStopAcq, [&logic] { logic.btStopAcqClick(); });
+  on(btSelec, [&logic] { logic.btSelecClick(); });
+  on(btExp, [this, &logic] { logic.btExpClick(edExp->text().toStdString()); });
+  on(Button9, [this] { Button9Click(); });
+  on(Button1, [this] { Button1Click(); });
+  on(Button3, [] { QDesktopServices::openUrl(QUrl(WebLinks::kObdSite)); });
+  on(Button4, [] { QDesktopServices::openUrl(QUrl(WebLinks::kForumThread)); });
+  on(Button5, [&logic] { logic.Button5Click(); });
+  on(Button6, [this, &logic] { logic.Button6Click(Bytes(Edit1->text())); });
+  on(Button10, [&logic] { logic.Button10Click(); });
+  img1->SetOnMouseDown([&logic](int x) { EventGuard::Run([&] { logic.img1MouseDown(x); }); });
+  img1->SetOnMouseMove([&logic](int x) { EventGuard::Run([&] { logic.img1MouseMove(x); }); });
+  img1->SetOnMouseUp([&logic](int x) { EventGuard::Run([&] { logic.img1MouseUp(x); }); });
+  connect(ComComboBox1, &QComboBox::currentIndexChanged, this,
+          Guarded([this] { ComComboBox1Change(); }));
+  Timer1.setInterval(1000);
+  connect(&Timer1, &QTimer::timeout, this, Guarded([&logic] { logic.Timer1Timer(); }));
+}
+
+void TForm1::Button1Click() {
+  MessageBoxes::ShowInformation(
+      "OBD->Vantrel Beta 1.0, par le projet OBD2Vantrel (2026)\n\r"
+      "Mesure du régime moteur par interface ELM323, pour Vantrel.");
+}
+
+void TForm1::Button9Click() {
+  if (const std::optional<std::string> path = SaveDialog1.Run(this)) {
+    edExp->setText(QString::fromStdString(*path));
+  }
+}
+
+void TForm1::ComComboBox1Change() { logic_->SelectPort(ComComboBox1->currentText().toStdString()); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  EventGuard::Run([this] { logic_->FormCloseQuery(); });
+  log_->Flush();
+  event->accept();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (centred_) return;
+  centred_ = true;
+  if (const QScreen* screen = this->screen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+  }
+}
+
+QPushButton* TForm1::ButtonOf(Button button) const {
+  switch (button) {
+    case Button::btConn: return btConn;
+    case Button::btDisco: return btDisco;
+    case Button::btMCmd: return btMCmd;
+    case Button::btObs: return btObs;
+    case Button::btDemAcq: return btDemAcq;
+    case Button::btStopAcq: return btStopAcq;
+    case Button::btSelec: return btSelec;
+    case Button::btExp: return btExp;
+  }
+  return btConn;
+}
+
+QWidget* TForm1::TextControlOf(Text control) const {
+  switch (control) {
+    case Text::lbRpm: return lbRpm;
+    case Text::lbRpmMax: return lbRpmMax;
+    case Text::lbFreq: return lbFreq;
+    case Text::lbOut: return lbOut;
+    case Text::lbIn: return lbIn;
+    case Text::lbTime: return lbTime;
+    case Text::edSelec: return edSelec;
+    case Text::Edit1: return Edit1;
+  }
+  return lbRpm;
+}
+
+void TForm1::SetEnabled(Button button, bool enabled) { ButtonOf(button)->setEnabled(enabled); }
+
+void TForm1::SetText(Text control, std::string_view text) {
+  const QString value = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  QWidget* widget = TextControlOf(control);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    edit->setText(value);
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    if (label->text() == value) return;
+    label->setText(value);
+    label->adjustSize();
+  }
+}
+
+void TForm1::SetConnectedLamp(bool on) { ComLed1->SetOn(on); }
+
+void TForm1::SetTimerRunning(bool running) {
+  if (running) {
+    Timer1.start();
+  } else {
+    Timer1.stop();
+  }
+}
+
+void TForm1::SetThroughput(int percent) { ProgressBar1->setValue(percent); }
+
+int TForm1::GaugeMax() const { return pb2->maximum(); }
+
+void TForm1::SetGaugeMax(int max) { pb2->setMaximum(max); }
+
+void TForm1::SetGaugePosition(int position) { pb2->setValue(position); }
+
+void TForm1::ShowMessage(std::string_view text) {
+  log_->Flush();
+  MessageBoxes::ShowInformation(std::string(text));
+}
+
+int TForm1::ImageLeft() const { return img1->x(); }
+
+int TForm1::ImageWidth() const { return img1->width(); }
+
+int TForm1::FrameLeft() const { return bvSelec->x(); }
+
+void TForm1::SetFrameLeft(int left) { bvSelec->move(left, bvSelec->y()); }
+
+void TForm1::SetFrameWidth(int width) { bvSelec->resize(width, bvSelec->height()); }
+
+void TForm1::SetFrameVisible(bool visible) { bvSelec->setVisible(visible); }

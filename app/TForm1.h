@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "common/SelectionFrame.h"
+#include "common/WindowControls.h"
+#include "core/Obd2Vantrel.h"
+#include "platform/ChartImage.h"
+#include "platform/ComPort.h"
+#include "platform/ComPortSwitch.h"
+#include "platform/ExportSaveDialog.h"
+#include "platform/ImageCanvas.h"
+#include "platform/MemoLog.h"
+#include "platform/SimulatedSerialPort.h"
+#include "platform/SystemClock.h"
+#include "platform/TComLed.h"
+
+// The main window: builds every control, forwards each event to the logic,
+// and shows what the logic switches.
+class TForm1 : public QWidget, public WindowControls, public SelectionFrame {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kCaption = "OBD2Vantrel Beta 1.0 Release 2 (27/05/04)";
+
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // WindowControls
+  void SetEnabled(Button button, bool enabled) override;
+  void SetText(Text control, std::string_view text) override;
+  void SetConnectedLamp(bool on) override;
+  void SetTimerRunning(bool running) override;
+  void SetThroughput(int percent) override;
+  int GaugeMax() const override;
+  void SetGaugeMax(int max) override;
+  void SetGaugePosition(int position) override;
+  void ShowMessage(std::string_view text) override;
+
+  // SelectionFrame
+  int ImageLeft() const override;
+  int ImageWidth() const override;
+  int FrameLeft() const override;
+  void SetFrameLeft(int left) override;
+  void SetFrameWidth(int width) override;
+  void SetFrameVisible(bool visible) override;
+
+  Obd2Vantrel& Logic() { return *logic_; }
+  MemoLog& Log() { return *log_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildHeader();
+  void BuildConfiguration();
+  void BuildPilotage();
+  void BuildControle();
+  void BuildChartGroup();
+  void BuildAbout();
+  void BuildHiddenControls();
+  void FillPortList();
+  void WriteHelpLines();
+  void ConnectHandlers();
+
+  QPushButton* ButtonOf(Button button) const;
+  QWidget* TextControlOf(Text control) const;
+
+  // Handlers that are more than a forward.
+  void Button1Click();
+  void Button9Click();
+  void ComComboBox1Change();
+
+  // Header
+  QFrame* Bevel1;
+  QLabel* Label1;
+  QLabel* Label2;
+  QLabel* Label3;
+  // Configuration
+  QGroupBox* GroupBox1;
+  QComboBox* ComComboBox1;
+  QLineEdit* edExp;
+  QRadioButton* RadioButton1;
+  QRadioButton* RadioButton2;
+  QPushButton* Button9;
+  QLineEdit* edCmd;
+  QPushButton* btMCmd;
+  // Pilotage
+  QGroupBox* GroupBox5;
+  QPushButton* btConn;
+  QPushButton* btDisco;
+  QPlainTextEdit* Memo;
+  // Contrôle
+  QGroupBox* GroupBox3;
+  QProgressBar* ProgressBar1;
+  TComLed* ComLed1;
+  TComLed* ComLed2;
+  TComLed* ComLed3;
+  QLabel* lbOut;
+  QLabel* lbIn;
+  QLabel* lbTime;
+  QLabel* lbFreq;
+  // Visualisation / Correction / Exportation
+  QGroupBox* GroupBox4;
+  QPushButton* btObs;
+  QPushButton* btDemAcq;
+  QPushButton* btStopAcq;
+  QLabel* lbRpm;
+  QLabel* lbRpmMax;
+  QProgressBar* pb2;
+  QFrame* Shape1;
+  ChartImage* img1;
+  QFrame* bvSelec;
+  QPushButton* btSelec;
+  QLineEdit* edSelec;
+  QPushButton* btExp;
+  TComLed* ComLed4;
+  QLabel* Label22;
+  // A propos
+  QGroupBox* GroupBox2;
+  QPushButton* Button1;
+  QPushButton* Button2;
+  QPushButton* Button3;
+  QPushButton* Button4;
+  // Hidden test controls
+  QLineEdit* Edit1;
+  QPushButton* Button6;
+  QPushButton* Button5;
+  QPushButton* Button10;
+
+  QTimer Timer1;
+  ExportSaveDialog SaveDialog1;
+  SystemClock clock_;
+  ImageCanvas canvas_;
+  ComPort machinePort_;
+  SimulatedSerialPort simulatedPort_;
+  ComPortSwitch ComPort1;
+  std::unique_ptr<MemoLog> log_;
+  std::unique_ptr<Obd2Vantrel> logic_;
+  bool centred_ = false;
+};

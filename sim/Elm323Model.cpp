@@ -1,0 +1,271 @@
+#include "sim/Elm323Model.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "sim/HexBytes.h"
+
+namespace {
+
+constexpr std::size_t kMaxCommandChars = 32;
+constexpr std::string_view kOk = "OK";
+constexpr std::string_view kUnknown = "?";
+constexpr std::array<std::uint8_t, 3> kIso9141Header = {0x48, 0x6B, 0x10};
+
+bool IsHexPair(std::string_view text) {
+  return text.size() == 2 && std::all_of(text.begin(), text.end(), [](char c) {
+           return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+         });
+}
+
+}  // namespace
+
+Elm323Model::Elm323Model(const SimScenario& scenario, const SimTiming& timing, bool linefeedPin)
+    : scenario_(scenario),
+      timing_(timing),
+      linefeedPin_(linefeedPin),
+      ecu_(scenario),
+      noise_(scenario.seed),
+      transmitter_(timing.byteUs) {
+  settings_.linefeeds = linefeedPin_;
+}
+
+void Elm323Model::Receive(std::string_view bytes, std::int64_t sentUs) {
+  AdvanceTo(sentUs);
+  for (char c : bytes) {
+    inputFreeUs_ = std::max(inputFreeUs_, sentUs) + timing_.byteUs;
+    arrivals_.push_back({inputFreeUs_, c});
+  }
+}
+
+std::string Elm323Model::TakeOutput(std::int64_t nowUs) {
+  AdvanceTo(nowUs);
+  return transmitter_.Take(nowUs);
+}
+
+std::int64_t Elm323Model::NextEventUs() const {
+  std::int64_t next = transmitter_.NextDueUs();
+  if (!steps_.empty()) next = std::min(next, steps_.front().atUs);
+  if (!arrivals_.empty()) next = std::min(next, arrivals_.front().atUs);
+  return next;
+}
+
+std::optional<std::int64_t> Elm323Model::VanishAtUs() const {
+  const std::optional<std::int64_t> origin = ecu_.PollingOriginUs();
+  if (scenario_.kind != ScenarioKind::kVanish || !origin) return std::nullopt;
+  return *origin + scenario_.vanishAfterUs;
+}
+
+bool Elm323Model::Vanished(std::int64_t nowUs) const {
+  const std::optional<std::int64_t> at = VanishAtUs();
+  return at && nowUs >= *at;
+}
+
+// Steps and arrivals in time order; a step due with an arrival goes first.
+void Elm323Model::AdvanceTo(std::int64_t nowUs) {
+  while (true) {
+    const std::int64_t stepUs = steps_.empty() ? kNever : steps_.front().atUs;
+    const std::int64_t arrivalUs = arrivals_.empty() ? kNever : arrivals_.front().atUs;
+    const std::int64_t t = std::min(stepUs, arrivalUs);
+    if (t > nowUs) return;
+    if (Vanished(t)) {
+      steps_.clear();
+      arrivals_.clear();
+      return;
+    }
+    if (stepUs <= arrivalUs) {
+      const Step step = std::move(steps_.front());
+      steps_.pop_front();
+      RunStep(step);
+    } else {
+      const Arrival arrival = arrivals_.front();
+      arrivals_.pop_front();
+      Arrive(arrival.byte, arrival.atUs);
+    }
+  }
+}
+
+void Elm323Model::RunStep(const Step& step) {
+  const std::int64_t endUs = transmitter_.Send(step.text, step.atUs, step.lineError);
+  if (step.action == Action::kBusUp) {
+    busUp_ = true;
+    PlanRequest(step.atUs);
+  }
+  if (step.action == Action::kPrompt) Finish(endUs);
+}
+
+void Elm323Model::Arrive(char byte, std::int64_t atUs) {
+  if (!steps_.empty()) {
+    if (interruptible_) Interrupt(atUs);
+    return;  // discarded
+  }
+  if (settings_.echo) transmitter_.Send(std::string_view(&byte, 1), atUs);
+  if (byte == '\r') {
+    Execute(atUs);
+  } else if (byte != '\n' && byte != ' ') {
+    // Longer than any command: the excess is dropped, the command stays invalid.
+    if (buffer_.size() < kMaxCommandChars) {
+      buffer_ += static_cast<char>(std::tolower(static_cast<unsigned char>(byte)));
+    }
+  }
+}
+
+// The chip drops the request, ends the line it is printing, and prompts.
+void Elm323Model::Interrupt(std::int64_t atUs) {
+  // Only the prompt was left: the answer line has gone out.
+  const bool answered = steps_.size() == 1 && steps_.front().action == Action::kPrompt;
+  if (!answered) current_.rpm.reset();
+  steps_.clear();
+  // A line is open unless the last byte out ended one or was a prompt.
+  const bool lineOpen =
+      std::string_view("\r\n>").find(transmitter_.LastQueued()) == std::string_view::npos;
+  std::string text = lineOpen ? Eol() : "";
+  text += Eol() + ">";
+  current_.note = "interrupted";
+  Finish(transmitter_.Send(text, atUs));
+}
+
+void Elm323Model::Execute(std::int64_t atUs) {
+  std::string command = std::exchange(buffer_, {});
+  if (command.empty()) command = lastRequest_;
+  current_ = {};
+  current_.requestEndUs = atUs;
+  current_.command = command;
+  interruptible_ = true;
+  if (command.empty()) {
+    Reply(kUnknown, atUs);
+  } else if (command.starts_with("at")) {
+    RunAt(std::string_view(command).substr(2), atUs);
+  } else {
+    RunObd(command, atUs);
+  }
+}
+
+void Elm323Model::RunAt(std::string_view args, std::int64_t atUs) {
+  if (args == "z") {
+    Reset(atUs);
+  } else {
+    Reply(AtReply(args), atUs);
+  }
+}
+
+// The AT commands of the ELM323 other than Z, and their effect.
+std::string Elm323Model::AtReply(std::string_view args) {
+  struct Switch {
+    char letter;
+    bool Settings::*flag;
+  };
+  constexpr std::array<Switch, 3> kSwitches = {
+      {{'e', &Settings::echo}, {'h', &Settings::headers}, {'l', &Settings::linefeeds}}};
+  if (args == "i") return std::string(kBanner);
+  if (args == "d") {
+    settings_ = Settings{.linefeeds = linefeedPin_, .fastInit = settings_.fastInit};
+    return std::string(kOk);
+  }
+  if (args == "si" || args == "fi") {
+    settings_.fastInit = args == "fi";
+    return std::string(kOk);
+  }
+  if ((args.starts_with("st") || args.starts_with("sw")) && IsHexPair(args.substr(2))) {
+    return std::string(kOk);
+  }
+  for (const Switch& s : kSwitches) {
+    if (args.size() == 2 && args[0] == s.letter && (args[1] == '0' || args[1] == '1')) {
+      settings_.*s.flag = args[1] == '1';
+      return std::string(kOk);
+    }
+  }
+  return std::string(kUnknown);
+}
+
+void Elm323Model::RunObd(std::string_view command, std::int64_t atUs) {
+  std::optional<std::vector<std::uint8_t>> request = ParseHexRequest(command);
+  if (!request) {
+    Reply(kUnknown, atUs);
+    return;
+  }
+  lastRequest_ = command;
+  request_ = std::move(*request);
+  if (busUp_) {
+    PlanRequest(atUs);
+  } else {
+    StartInit(atUs);
+  }
+}
+
+// "BUS INIT: ", a dot per stage of a slow initiation, then OK or ERROR.
+void Elm323Model::StartInit(std::int64_t atUs) {
+  const bool fast = settings_.fastInit;
+  const bool works = fast ? scenario_.FastInitWorks() : scenario_.SlowInitWorks();
+  const std::int64_t doneUs = atUs + (fast ? timing_.fastInitUs : timing_.slowInitUs);
+  Plan(atUs, "BUS INIT: ");
+  for (int dot = 1; !fast && dot <= SimTiming::kSlowInitDots; ++dot) {
+    Plan(atUs + timing_.slowInitUs * dot / (SimTiming::kSlowInitDots + 1), ".");
+  }
+  if (works) {
+    Plan(doneUs, "OK" + Eol(), Action::kBusUp);
+  } else {
+    Plan(doneUs, "ERROR" + Eol());
+    PlanPrompt(doneUs);
+  }
+}
+
+// The ECU answers after P2; the chip waits for more answers, then prompts.
+// Without an answer it gives up after its wait.
+void Elm323Model::PlanRequest(std::int64_t atUs) {
+  const std::optional<EcuReply> reply = ecu_.Answer(request_, atUs);
+  if (!reply) {
+    Plan(atUs + timing_.answerWaitUs, "NO DATA" + Eol());
+    PlanPrompt(atUs + timing_.answerWaitUs);
+    return;
+  }
+  bool lineError = false;
+  const std::string line = AnswerLine(*reply, lineError);
+  current_.rpm = reply->rpm;
+  const std::int64_t answerUs = atUs + timing_.responseDelayUs;
+  Plan(answerUs, line + Eol(), Action::kNone, lineError);
+  PlanPrompt(answerUs + timing_.answerWaitUs);
+}
+
+std::string Elm323Model::AnswerLine(const EcuReply& reply, bool& lineError) {
+  std::vector<std::uint8_t> bytes = reply.data;
+  if (settings_.headers) {
+    bytes.insert(bytes.begin(), kIso9141Header.begin(), kIso9141Header.end());
+    std::uint8_t checksum = 0;
+    for (std::uint8_t b : bytes) checksum = static_cast<std::uint8_t>(checksum + b);
+    bytes.push_back(checksum);
+  }
+  std::string line = FormatHexBytes(bytes);
+  if (scenario_.kind != ScenarioKind::kNoisy || !reply.rpm) return line;
+  const NoiseKind kind = noise_.Next();
+  current_.note = NoiseName(kind);
+  lineError = kind == NoiseKind::kLineError;
+  return noise_.Apply(kind, std::move(line));
+}
+
+// Settings back to their defaults at once; the banner after the reset time.
+// Input during the reset is lost.
+void Elm323Model::Reset(std::int64_t atUs) {
+  settings_ = Settings{.linefeeds = linefeedPin_};
+  busUp_ = false;
+  lastRequest_.clear();
+  interruptible_ = false;
+  const std::int64_t bannerUs = atUs + timing_.resetUs;
+  Plan(bannerUs, Eol() + Eol() + std::string(kBanner) + Eol());
+  PlanPrompt(bannerUs);
+}
+
+void Elm323Model::Reply(std::string_view line, std::int64_t atUs) {
+  Finish(transmitter_.Send(std::string(line) + Eol() + Eol() + ">", atUs));
+}
+
+void Elm323Model::Plan(std::int64_t atUs, std::string text, Action action, bool lineError) {
+  steps_.push_back({atUs, std::move(text), action, lineError});
+}
+
+void Elm323Model::Finish(std::int64_t promptUs) {
+  current_.promptUs = promptUs;
+  truth_.Add(std::move(current_));
+  current_ = {};
+}

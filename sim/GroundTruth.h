@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// One request and its answer as the simulator produced them.
+struct TruthExchange {
+  std::int64_t requestEndUs = 0;  // the request's last byte arrived
+  std::int64_t promptUs = 0;      // the prompt's last bit left
+  std::optional<double> rpm;      // the engine speed the answer encoded
+  std::string command;            // as executed: a lone CR shows the repeated one
+  std::string note;               // "interrupted", the kind of corruption, or empty
+};
+
+// Every exchange of a simulated session, in order.
+class GroundTruth {
+ public:
+  void Add(TruthExchange exchange) { exchanges_.push_back(std::move(exchange)); }
+  const std::vector<TruthExchange>& Exchanges() const { return exchanges_; }
+
+  static constexpr const char* kCsvHeader = "request_end_us;prompt_us;rpm;command;note";
+  // One line of the CSV file, without its end of line; rpm empty when none.
+  static std::string CsvLine(const TruthExchange& exchange);
+
+ private:
+  std::vector<TruthExchange> exchanges_;
+};

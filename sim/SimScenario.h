@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// What the car behind the interface does.
+enum class ScenarioKind {
+  kNormal,    // slow initiation works, standard code 06
+  kFastInit,  // slow initiation fails, fast initiation works
+  kNoInit,    // both initiations fail
+  kNoRpm,     // engine speed is not supported: NO DATA
+  kNoisy,     // now and then an engine-speed answer is corrupted
+  kVanish,    // the interface goes silent after some seconds of polling
+};
+
+struct SimScenario {
+  ScenarioKind kind = ScenarioKind::kNormal;
+  std::uint32_t seed = 1;                   // drives the corruption of kNoisy
+  std::int64_t vanishAfterUs = 10'000'000;  // kVanish: polling time before silence
+
+  std::string_view Name() const;
+  // The scenario of that name with default settings, if any.
+  static std::optional<SimScenario> Named(std::string_view name);
+
+  bool SlowInitWorks() const {
+    return kind != ScenarioKind::kFastInit && kind != ScenarioKind::kNoInit;
+  }
+  bool FastInitWorks() const { return kind != ScenarioKind::kNoInit; }
+};

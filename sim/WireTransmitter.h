@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <string>
+#include <string_view>
+
+// The chip's serial output: bytes leave one after another, each taking its
+// wire time, and become readable once their last bit is through.
+class WireTransmitter {
+ public:
+  static constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+
+  explicit WireTransmitter(std::int64_t byteUs) : byteUs_(byteUs) {}
+
+  // Queues bytes to start no earlier than atUs; returns when the last is
+  // through. A line error, if flagged, comes with the first byte.
+  std::int64_t Send(std::string_view bytes, std::int64_t atUs, bool lineError = false);
+  // The bytes through by then, taken off the queue.
+  std::string Take(std::int64_t nowUs);
+  // The line errors among the bytes taken since the last call.
+  int TakeLineErrors();
+  // When the next queued byte is through, or kNever.
+  std::int64_t NextDueUs() const { return queue_.empty() ? kNever : queue_.front().dueUs; }
+  // The last byte queued ('\0' before any): tells whether a line is open.
+  char LastQueued() const { return last_; }
+
+ private:
+  struct Byte {
+    char value;
+    std::int64_t dueUs;
+    bool lineError;
+  };
+
+  std::int64_t byteUs_;
+  std::deque<Byte> queue_;
+  std::int64_t freeUs_ = std::numeric_limits<std::int64_t>::min();
+  char last_ = '\0';
+  int lineErrors_ = 0;
+};

@@ -1,0 +1,177 @@
+// The window offscreen: its controls at start, the hidden test controls, the
+// message boxes and the error box.
+
+#include "app/TForm1.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "app/WindowFonts.h"
+#include "common/LinkState.h"
+#include "platform/EventGuard.h"
+
+namespace {
+
+class TForm1Test : public testing::Test {
+ protected:
+  // The fonts are set before the window is built, as the program does.
+  static std::unique_ptr<TForm1> MakeForm() {
+    SetWindowFonts();
+    return std::make_unique<TForm1>();
+  }
+
+  template <typename T = QWidget>
+  T* Control(const char* name) const {
+    T* w = form.findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  QString Text(const char* name) const {
+    if (auto* label = form.findChild<QLabel*>(name)) return label->text();
+    return Control<QLineEdit>(name)->text();
+  }
+  QStringList LogLines() {
+    form.Log().Flush();
+    return Control<QPlainTextEdit>("Memo")->toPlainText().split('\n');
+  }
+
+  std::unique_ptr<TForm1> owned = MakeForm();
+  TForm1& form = *owned;
+};
+
+TEST_F(TForm1Test, CaptionSizeAndStartTexts) {
+  EXPECT_EQ(form.windowTitle(), "OBD2Vantrel Beta 1.0 Release 2 (27/05/04)");
+  EXPECT_EQ(form.size(), QSize(857, 566));
+  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+  EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(Text("lbOut"), "0 o/s");
+  EXPECT_EQ(Text("lbIn"), "0 o/s");
+  EXPECT_EQ(Text("lbTime"), "0s");
+  EXPECT_EQ(Text("lbFreq"), "0Hz");
+  EXPECT_EQ(Text("lbRpm"), "0 RPM");
+  EXPECT_EQ(Text("lbRpmMax"), "7000");
+  EXPECT_EQ(Text("edSelec"), "0s -> 0s");
+  EXPECT_EQ(Text("edCmd"), "atz");
+  EXPECT_TRUE(Text("edExp").endsWith("/DynData001.txt"));
+  EXPECT_EQ(Control<QProgressBar>("pb2")->maximum(), 700);
+}
+
+TEST_F(TForm1Test, HelpLinesOpenTheSessionLog) {
+  const QStringList lines = LogLines();
+  ASSERT_EQ(lines.size(), 12);
+  EXPECT_EQ(lines[0], "OBD to Vantrel :");
+  EXPECT_EQ(lines[1], "Logiciel d'exportation de mesure temporelle de régime en vue d'une ");
+  EXPECT_EQ(lines[3], "");
+  EXPECT_EQ(lines[8], "au rupteur sur un rapport long (veuillez à votre propre sécurité en ce ");
+  EXPECT_EQ(lines[11], "-Exporter");
+}
+
+TEST_F(TForm1Test, LineBreaksInsideALineShowAsSeveralLines) {
+  form.Log().Append("\r\nOuverture du port ttyS0");
+  form.Log().Append("a\rb\nc");
+  const QStringList lines = LogLines();
+  EXPECT_EQ(lines.mid(12), (QStringList{"", "Ouverture du port ttyS0", "a", "b", "c"}));
+}
+
+TEST_F(TForm1Test, OnlyConnectBrowseAndTheAboutButtonsStartEnabled) {
+  QStringList enabled;
+  for (QPushButton* b : form.findChildren<QPushButton*>()) {
+    if (b->isVisibleTo(&form) && b->isEnabled()) enabled << b->objectName();
+  }
+  enabled.sort();
+  EXPECT_EQ(enabled, (QStringList{"Button1", "Button2", "Button3", "Button4", "Button9", "btConn"}));
+  for (const char* hidden : {"Edit1", "Button5", "Button6", "Button10", "ComLed4", "Label22",
+                             "bvSelec"}) {
+    EXPECT_FALSE(Control(hidden)->isVisibleTo(&form)) << hidden;
+  }
+}
+
+TEST_F(TForm1Test, KeyControlsSitWhereTheLayoutPutsThem) {
+  EXPECT_EQ(Control("GroupBox4")->geometry(), QRect(8, 304, 841, 209));
+  EXPECT_EQ(Control("img1")->geometry(), QRect(153, 25, 551, 175));
+  EXPECT_EQ(Control("Shape1")->geometry(), QRect(152, 24, 553, 177));
+  EXPECT_EQ(Control("Memo")->geometry(), QRect(104, 16, 345, 169));
+  EXPECT_EQ(Control("btSelec")->geometry(), QRect(712, 24, 121, 25));
+  EXPECT_EQ(Control("btConn")->geometry(), QRect(16, 40, 75, 25));
+  EXPECT_EQ(Control("pb2")->geometry(), QRect(112, 43, 17, 137));
+  EXPECT_EQ(Control("ComLed1")->geometry(), QRect(24, 56, 25, 25));
+}
+
+TEST_F(TForm1Test, CaptionsFitTheirControls) {
+  for (QPushButton* b : form.findChildren<QPushButton*>()) {
+    EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width())
+        << b->objectName().toStdString();
+  }
+  for (QRadioButton* r : form.findChildren<QRadioButton*>()) {
+    EXPECT_LE(r->sizeHint().width(), r->width()) << r->objectName().toStdString();
+  }
+  for (QLabel* l : form.findChildren<QLabel*>()) {
+    EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width())
+        << l->objectName().toStdString();
+  }
+}
+
+TEST_F(TForm1Test, HiddenControlsHandSimulatedAnswersOver) {
+  Control<QPushButton>("Button5")->click();
+  EXPECT_EQ(form.Logic().linkState(), stReady);
+  EXPECT_TRUE(Control("btObs")->isEnabled());
+  Control<QPushButton>("Button10")->click();
+  EXPECT_EQ(Text("Edit1"), "410C0C80");
+  Control<QPushButton>("Button10")->click();
+  EXPECT_EQ(Text("Edit1"), "410C0E10");
+  EXPECT_EQ(form.Logic().simRaw(), 1000);
+  Control<QLineEdit>("Edit1")->setText("Edit1");
+  Control<QPushButton>("Button6")->click();
+  const QStringList lines = LogLines();
+  EXPECT_EQ(lines[lines.size() - 2].toStdString(), "edit1 : UNDEF 7");
+  EXPECT_EQ(lines.last().toStdString(), "Réponse invalide.");
+}
+
+// Closes the next modal message box, noting its caption and text.
+struct BoxCloser {
+  BoxCloser() {
+    QTimer::singleShot(50, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        caption = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        box->accept();
+      }
+    });
+  }
+  QString caption;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+TEST_F(TForm1Test, AboutBoxCarriesTheApplicationTitle) {
+  BoxCloser closer;
+  Control<QPushButton>("Button1")->click();
+  EXPECT_EQ(closer.caption, "OBD2Vantrel B1.0");
+  EXPECT_TRUE(closer.text.startsWith("OBD->Vantrel Beta 1.0"));
+  EXPECT_EQ(closer.icon, QMessageBox::NoIcon);
+}
+
+TEST_F(TForm1Test, FailedOpenShowsTheErrorBoxAndChangesNothing) {
+  form.Logic().SelectPort("/dev/no-such-port");
+  BoxCloser closer;
+  Control<QPushButton>("btConn")->click();
+  EXPECT_EQ(closer.caption, "OBD2Vantrel B1.0");
+  EXPECT_TRUE(closer.text.startsWith("Unable to open com port /dev/no-such-port"));
+  EXPECT_TRUE(closer.text.endsWith(")."));
+  EXPECT_EQ(closer.icon, QMessageBox::Critical);
+  EXPECT_TRUE(Control("btConn")->isEnabled());
+  EXPECT_FALSE(Control("btDisco")->isEnabled());
+  EXPECT_EQ(LogLines().size(), 12);
+}
+
+TEST_F(TForm1Test, HelpButtonDoesNothing) {
+  const QStringList before = LogLines();
+  Control<QPushButton>("Button2")->click();
+  EXPECT_EQ(LogLines(), before);
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <string>
+
+#include "SimDriver.h"
+
+namespace {
+
+const std::regex kSpeedAnswer("41 0C ([0-9A-F]{2}) ([0-9A-F]{2})\r\r>");
+
+double DecodedRpm(const std::string& answer) {
+  std::smatch m;
+  if (!std::regex_match(answer, m, kSpeedAnswer)) return -1;
+  return (256 * std::stoi(m[1], nullptr, 16) + std::stoi(m[2], nullptr, 16)) / 4.0;
+}
+
+TEST(GroundTruth, RecordsEachExchangeAsItHappened) {
+  SimDriver sim(ScenarioKind::kNormal, SimTiming::Realistic());
+  sim.Connect();
+  const SimTiming& timing = sim.model.Timing();
+  for (const char* request : {"010c\r", "\r"}) {
+    const std::int64_t sentUs = sim.nowUs;
+    const double rpm = DecodedRpm(sim.Exchange(request));
+    const TruthExchange& e = sim.model.Truth().Exchanges().back();
+    EXPECT_EQ(e.requestEndUs,
+              sentUs + static_cast<std::int64_t>(std::string(request).size()) * timing.byteUs);
+    EXPECT_EQ(e.promptUs, sim.nowUs);  // when ">" was delivered
+    ASSERT_TRUE(e.rpm.has_value());
+    EXPECT_EQ(*e.rpm, rpm);
+    EXPECT_EQ(e.command, "010c");
+  }
+  EXPECT_EQ(sim.model.Truth().Exchanges().size(), 5u);
+  EXPECT_EQ(sim.model.Truth().Exchanges().front().command, "atz");
+  EXPECT_FALSE(sim.model.Truth().Exchanges().front().rpm.has_value());
+}
+
+TEST(GroundTruth, EncodedSpeedFollowsTheCarThroughAPull) {
+  SimDriver sim(ScenarioKind::kNormal);
+  sim.Connect();
+  sim.Exchange("010c\r");
+  double highest = 0;
+  while (sim.nowUs < 20'000'000) {
+    const double rpm = DecodedRpm(sim.Exchange("\r"));
+    const TruthExchange& e = sim.model.Truth().Exchanges().back();
+    EXPECT_NEAR(rpm, sim.model.TrueRpmAt(e.requestEndUs), 0.125);
+    highest = std::max(highest, rpm);
+  }
+  EXPECT_GT(highest, 6400);
+}
+
+TEST(GroundTruth, CsvLines) {
+  EXPECT_EQ(GroundTruth::CsvLine({1000, 2500, 1726.75, "010c", ""}), "1000;2500;1726.75;010c;");
+  EXPECT_EQ(GroundTruth::CsvLine({7, 9, std::nullopt, "atz", ""}), "7;9;;atz;");
+  EXPECT_EQ(GroundTruth::CsvLine({7, 9, 850.0, "010c", "truncated"}), "7;9;850.00;010c;truncated");
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+
+#include "SimDriver.h"
+
+namespace {
+
+constexpr int kPolls = 400;
+
+// Every answer to kPolls polls of a connected chip.
+std::string PollAnswers(SimDriver& sim) {
+  sim.Connect();
+  std::string all = sim.Exchange("010c\r");
+  for (int i = 0; i < kPolls; ++i) all += sim.Exchange("\r");
+  return all;
+}
+
+SimScenario Noisy(std::uint32_t seed) {
+  return SimScenario{.kind = ScenarioKind::kNoisy, .seed = seed};
+}
+
+TEST(NoisyScenario, CorruptsSomeAnswersOfEachKind) {
+  SimDriver sim(Noisy(7), SimTiming::Link());
+  PollAnswers(sim);
+  std::map<std::string, int> notes;
+  for (const TruthExchange& e : sim.model.Truth().Exchanges()) {
+    if (e.command == "010c") ++notes[e.note];
+  }
+  const int clean = notes[""];
+  EXPECT_GT(clean, kPolls * 3 / 4);
+  EXPECT_LT(clean, kPolls);
+  for (const char* kind : {"garbled-digit", "truncated", "stray-bytes", "line-error"}) {
+    EXPECT_GT(notes[kind], 0) << kind;
+  }
+  EXPECT_EQ(sim.model.TakeLineErrors(), notes["line-error"]);
+}
+
+TEST(NoisyScenario, CorruptedAnswersDifferFromCleanOnes) {
+  SimDriver sim(Noisy(3), SimTiming::Link());
+  sim.Connect();
+  const std::regex clean("41 0C [0-9A-F]{2} [0-9A-F]{2}\r\r>");
+  for (int i = 0; i < kPolls; ++i) {
+    const std::string answer = sim.Exchange("010c\r");
+    const bool noted = !sim.model.Truth().Exchanges().back().note.empty();
+    EXPECT_NE(std::regex_match(answer, clean), noted) << answer;
+  }
+}
+
+TEST(NoisyScenario, SameSeedSameSession) {
+  SimDriver a(Noisy(11), SimTiming::Link());
+  SimDriver b(Noisy(11), SimTiming::Link());
+  SimDriver c(Noisy(12), SimTiming::Link());
+  const std::string answers = PollAnswers(a);
+  EXPECT_EQ(answers, PollAnswers(b));
+  EXPECT_NE(answers, PollAnswers(c));
+}
+
+TEST(VanishScenario, GoesSilentAfterItsPollingTime) {
+  const SimScenario scenario{.kind = ScenarioKind::kVanish, .vanishAfterUs = 2'000'000};
+  SimDriver sim(scenario, SimTiming::Link());
+  sim.Connect();
+  const std::int64_t firstPollUs = sim.nowUs;
+  sim.Exchange("010c\r");
+  while (sim.nowUs < firstPollUs + 1'900'000) {
+    ASSERT_NE(sim.Exchange("\r").find('>'), std::string::npos);
+  }
+  EXPECT_FALSE(sim.model.Vanished(sim.nowUs));
+  sim.SendAndRun("", 200'000);
+  EXPECT_TRUE(sim.model.Vanished(sim.nowUs));
+  EXPECT_EQ(sim.Exchange("\r"), "");
+  EXPECT_EQ(sim.Exchange("atz\r"), "");
+}
+
+TEST(Scenario, NamesFindTheScenarios) {
+  for (const char* name : {"normal", "fast-init", "no-init", "no-rpm", "noisy", "vanish"}) {
+    ASSERT_TRUE(SimScenario::Named(name).has_value()) << name;
+    EXPECT_EQ(SimScenario::Named(name)->Name(), name);
+  }
+  EXPECT_FALSE(SimScenario::Named("broken").has_value());
+}
+
+}  // namespace
