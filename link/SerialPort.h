@@ -16,6 +16,9 @@ class SerialPortEvents {
   // A ">" was among the bytes just read.
   virtual void ComPort1RxFlag() = 0;
   virtual void ComPort1Error() = 0;
+  // The device went away (cable pulled, adapter unplugged); the session stays
+  // connected until the user disconnects.
+  virtual void ComPort1Lost(std::string_view reason) = 0;
 };
 
 // A failed open or write, with the platform's message.

@@ -74,3 +74,8 @@ void SerialSession::ComPort1RxFlag() {
 }
 
 void SerialSession::ComPort1Error() { log_.Append("Erreur"); }
+
+void SerialSession::ComPort1Lost(std::string_view reason) {
+  log_.Append("Erreur");
+  log_.Append("Liaison perdue avec l'interface : " + std::string(reason));
+}

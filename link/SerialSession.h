@@ -38,6 +38,7 @@ class SerialSession : public SerialPortEvents, public CommandSender {
   void ComPort1RxChar(std::string_view bytes) override;
   void ComPort1RxFlag() override;
   void ComPort1Error() override;
+  void ComPort1Lost(std::string_view reason) override;
 
   const std::string& rxBuffer() const { return rxBuffer_; }
 

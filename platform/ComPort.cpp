@@ -22,6 +22,23 @@ ComPort::ComPort(QObject* parent) : QObject(parent) {
   connect(&port_, &QSerialPort::bytesWritten, this, [this] {
     if (port_.bytesToWrite() == 0) TransmitLamp(false);
   });
+  // A read that fails for good means the device is gone; Qt would report it
+  // again on every wake-up.
+  connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+    const int savedErrno = errno;
+    if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError) DeviceLost(savedErrno);
+  });
+}
+
+// The device is gone: stop reading it and say so once.
+void ComPort::DeviceLost(int savedErrno) {
+  if (lost_ || !port_.isOpen()) return;
+  lost_ = true;
+  const std::string reason =
+      savedErrno != 0 ? std::strerror(savedErrno) : port_.errorString().toStdString();
+  port_.close();
+  TransmitLamp(false);
+  if (Events() != nullptr) EventGuard::Run([&] { Events()->ComPort1Lost(reason); });
 }
 
 ComPort::~ComPort() {
@@ -30,7 +47,7 @@ ComPort::~ComPort() {
 }
 
 void ComPort::Open(const std::string& portName) {
-  if (port_.isOpen()) return;
+  if (IsOpen()) return;
   port_.setPortName(QString::fromStdString(portName));
   port_.setBaudRate(QSerialPort::Baud9600);
   port_.setDataBits(QSerialPort::Data8);
@@ -52,17 +69,21 @@ void ComPort::Open(const std::string& portName) {
 }
 
 void ComPort::Close() {
-  if (!port_.isOpen()) return;
-  port_.clear();  // unread input is discarded
-  port_.close();
+  if (!IsOpen()) return;
+  lost_ = false;
+  if (port_.isOpen()) {
+    port_.clear();  // unread input is discarded
+    port_.close();
+  }
   TransmitLamp(false);
   if (Events() != nullptr) Events()->ComPort1AfterClose();
 }
 
-bool ComPort::IsOpen() const { return port_.isOpen(); }
+bool ComPort::IsOpen() const { return port_.isOpen() || lost_; }
 
 void ComPort::WriteStr(std::string_view text) {
-  if (!port_.isOpen()) throw PortError("WriteFile function failed : port not open (error code: 6)");
+  if (lost_) throw PortError("WriteFile function failed : Input/output error (error code: 5)");
+  if (!port_.isOpen()) throw PortError("WriteFile function failed : port not open (error code: 9)");
   TransmitLamp(true);
   errno = 0;
   const qint64 written = port_.write(text.data(), static_cast<qint64>(text.size()));

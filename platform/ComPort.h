@@ -27,7 +27,9 @@ class ComPort : public QObject, public DeliveringSerialPort {
 
  private:
   std::int64_t LineErrorCount() const;
+  void DeviceLost(int savedErrno);
 
   QSerialPort port_;
   std::int64_t lineErrors_ = 0;
+  bool lost_ = false;  // the device went away; open until the user closes
 };

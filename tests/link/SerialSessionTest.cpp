@@ -117,6 +117,15 @@ TEST_F(SerialSessionTest, LineErrorIsLoggedBeforeTheBytesOfItsWakeUp) {
   EXPECT_EQ(log.lines[3], "answer");
 }
 
+TEST_F(SerialSessionTest, LostDeviceIsReportedAndTheSessionStaysConnected) {
+  session.btConnClick();
+  session.ComPort1Lost("Input/output error");
+  EXPECT_EQ(log.lines[2], "Erreur");
+  EXPECT_EQ(log.lines[3], "Liaison perdue avec l'interface : Input/output error");
+  EXPECT_EQ(linkState, stResetSent);
+  EXPECT_TRUE(controls.IsEnabled(Button::btDisco));
+}
+
 TEST_F(SerialSessionTest, DisconnectInsideTheAnswerStillEmptiesTheBuffer) {
   session.btConnClick();
   onAnswer = [this] { session.btDiscoClick(); };

@@ -27,6 +27,7 @@ class RecordingEvents : public SerialPortEvents {
     if (onFlag) onFlag();
   }
   void ComPort1Error() override { events.push_back("error"); }
+  void ComPort1Lost(std::string_view) override { events.push_back("lost"); }
 
   std::vector<std::string> events;
   std::vector<std::string> answers;
@@ -118,6 +119,19 @@ TEST_F(ComPortTest, HandlerErrorsReachTheErrorBoxAndDeliveryGoesOn) {
   ASSERT_TRUE(RunUntil([&] { return events.answers.size() == 2; }));
   EXPECT_EQ(shown[0], "WriteFile function failed");
   EventGuard::SetReporter(nullptr);
+}
+
+TEST_F(ComPortTest, VanishedDeviceIsReportedOnceAndClosesCleanly) {
+  port.Open(pty.SlavePath());
+  pty.CloseMaster();
+  ASSERT_TRUE(RunUntil([&] { return !events.events.empty() && events.events.back() == "lost"; }));
+  RunFor(50);
+  EXPECT_EQ(std::count(events.events.begin(), events.events.end(), "lost"), 1);
+  EXPECT_TRUE(port.IsOpen());  // until the user disconnects
+  EXPECT_THROW(port.WriteStr("\r"), PortError);
+  port.Close();
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_EQ(events.events.back(), "close");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ class RecordingEvents : public SerialPortEvents {
     if (onFlag) onFlag();
   }
   void ComPort1Error() override { events.push_back("error"); }
+  void ComPort1Lost(std::string_view) override { events.push_back("lost"); }
 
   std::vector<std::string> events;
   std::vector<std::string> answers;
