@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "EventLoop.h"
 #include "app/WindowFonts.h"
 #include "common/LinkState.h"
 #include "platform/EventGuard.h"
@@ -172,6 +173,19 @@ TEST_F(TForm1Test, HelpButtonDoesNothing) {
   const QStringList before = LogLines();
   Control<QPushButton>("Button2")->click();
   EXPECT_EQ(LogLines(), before);
+}
+
+TEST_F(TForm1Test, SimulatorEntryProvesTheLinkWithoutACar) {
+  auto* ports = Control<QComboBox>("ComComboBox1");
+  EXPECT_NE(ports->currentText(), "Simulateur ELM323");  // never selected at start
+  ports->setCurrentIndex(ports->findText("Simulateur ELM323"));
+  Control<QPushButton>("btConn")->click();
+  ASSERT_TRUE(RunUntil([&] { return LogLines().contains("Connection fonctionnelle."); }, 10000));
+  EXPECT_TRUE(LogLines().contains("Ouverture du port Simulateur ELM323"));
+  EXPECT_TRUE(Control<TComLed>("ComLed1")->IsOn());
+  EXPECT_TRUE(Control("btDemAcq")->isEnabled());
+  Control<QPushButton>("btDisco")->click();
+  EXPECT_EQ(LogLines().last(), "Fermeture du port...");
 }
 
 }  // namespace
