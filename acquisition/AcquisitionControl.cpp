@@ -45,5 +45,8 @@ void AcquisitionControl::Stop() {
 }
 
 void AcquisitionControl::ReturnToReadyWhenIdle() {
-  if (linkState_ == stObserving && !observing_ && !pollRequestPending_) linkState_ = stReady;
+  if (linkState_ != stObserving || observing_ || pollRequestPending_) return;
+  linkState_ = stReady;
+  // "Démarrer" clicked while the last answer was still on its way.
+  if (capturing_) btObsClick();
 }

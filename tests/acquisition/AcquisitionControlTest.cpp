@@ -101,6 +101,20 @@ TEST(AcquisitionControlTest, StopThenObserveAgainOnceTheLastAnswerIsBack) {
   EXPECT_TRUE(f.acquisition.capturing());
 }
 
+TEST(AcquisitionControlTest, StartClickedBeforeTheLastAnswerIsBackStartsWhenItIs) {
+  AcquisitionFixture f;
+  f.acquisition.btDemAcqClick();
+  f.acquisition.PollRequestSent();
+  f.acquisition.btStopAcqClick();
+  f.acquisition.btDemAcqClick();
+  f.sender.sent.clear();
+  f.acquisition.AnswerArrived();
+  f.acquisition.ReturnToReadyWhenIdle();
+  EXPECT_EQ(f.linkState, stObserving);
+  EXPECT_EQ(f.sender.sent, "\r");
+  EXPECT_TRUE(f.acquisition.capturing());
+}
+
 TEST(AcquisitionControlTest, CaptureStartIsTakenBeforeTheFirstRequest) {
   AcquisitionFixture f;
   f.clock.Advance(5.0);
