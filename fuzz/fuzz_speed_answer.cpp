@@ -1,0 +1,124 @@
+// The sampler on arbitrary answers while observing: what it shows, stores and
+// sends must follow from the answer alone. Input: two bytes of samples already
+// in the store, a flag byte, then answers separated by '\n'.
+
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "Fakes.h"
+#include "acquisition/AcquisitionControl.h"
+#include "acquisition/SpeedSampler.h"
+#include "common/LinkState.h"
+
+namespace {
+
+class RecordingSender : public CommandSender {
+ public:
+  void Send(std::string_view text) override { sent += text; }
+  std::string sent;
+};
+
+struct Sampling {
+  int linkState = stReady;
+  SampleStore store;
+  LinkCounters counters;
+  FakeSessionLog log;
+  RecordingSender sender;
+  FakeClock clock;
+  FakeWindowControls controls;
+  FakeSelectionFrame frame;
+  AcquisitionControl acquisition{linkState, store, log, sender, clock, controls, frame};
+  SpeedSampler sampler{acquisition, store, counters, controls, clock, sender, log};
+};
+
+// What a state before an answer is compared against.
+struct Before {
+  int count;
+  bool capturing;
+  std::int32_t speedAnswers;
+  std::string rpmText;
+  int gaugePosition;
+};
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// The engine speed an answer carries, or -1 when its field is not hexadecimal.
+int ExpectedRpm(std::string_view answer) {
+  const std::string field(answer.substr(4, 4));
+  if (field.empty()) return -1;
+  for (char c : field) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return -1;
+  }
+  return static_cast<int>(std::strtol(field.c_str(), nullptr, 16)) / 4;
+}
+
+void CheckStored(const Sampling& s, const Before& b, int rpm) {
+  if (!b.capturing) {
+    Check(s.store.sampleCount == b.count);
+    return;
+  }
+  Check(s.store.sampleCount == b.count + 1);
+  const TRpmSample& sample = s.store.samples[static_cast<std::size_t>(b.count)];
+  Check(sample.Rpm == static_cast<float>(rpm));
+  Check(sample.Time >= 0.0f && sample.Time < 3600.0f);
+  Check(s.acquisition.capturing() == (s.store.sampleCount < SampleStore::kCapacity));
+}
+
+void CheckSpeedAnswer(const Sampling& s, const Before& b, std::string_view answer) {
+  Check(s.sender.sent == "\r");
+  Check(s.counters.speedAnswers == b.speedAnswers + 1);
+  const int rpm = ExpectedRpm(answer);
+  if (rpm < 0) {
+    Check(s.controls.TextOf(Text::lbRpm) == b.rpmText);
+    Check(s.store.sampleCount == b.count);
+    return;
+  }
+  Check(s.controls.TextOf(Text::lbRpm) == std::to_string(rpm) + " RPM");
+  Check(s.controls.gaugePosition == rpm / 10);
+  CheckStored(s, b, rpm);
+}
+
+void Answer(Sampling& s, std::string_view answer) {
+  const Before b{s.store.sampleCount, s.acquisition.capturing(), s.counters.speedAnswers,
+                 s.controls.TextOf(Text::lbRpm), s.controls.gaugePosition};
+  s.sender.sent.clear();
+  s.clock.Advance(0.25 * static_cast<double>(answer.size()));
+  s.sampler.HandleSpeedAnswer(answer);
+  if (answer.starts_with("410C")) {
+    CheckSpeedAnswer(s, b, answer);
+  } else {
+    Check(s.sender.sent.empty());
+    Check(s.store.sampleCount == b.count);
+    Check(s.controls.gaugePosition == b.gaugePosition);
+  }
+  Check(s.controls.gaugePosition >= 0 && s.controls.gaugePosition <= s.controls.gaugeMax);
+  Check(s.store.sampleCount >= 0 && s.store.sampleCount <= SampleStore::kCapacity);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  Sampling s;
+  if (data[2] & 1) {
+    s.acquisition.btDemAcqClick();
+  } else {
+    s.acquisition.btObsClick();
+  }
+  s.store.sampleCount = (data[0] | data[1] << 8) % SampleStore::kCapacity;
+  s.controls.gaugeMax = (data[2] >> 1) % 32 * 100 + 100;
+  std::string_view rest(reinterpret_cast<const char*>(data) + 3, size - 3);
+  while (s.acquisition.observing()) {
+    const std::size_t end = rest.find('\n');
+    Answer(s, rest.substr(0, end));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return 0;
+}

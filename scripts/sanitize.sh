@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-asan and runs the whole test suite; any sanitizer report fails it.
+# clang: gcc 12 warns falsely inside <regex> when it instruments for the
+# sanitizers (-Wmaybe-uninitialized).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DOBD_SANITIZE=ON >/dev/null
+cmake --build build-asan -j"$(nproc)"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd build-asan
+ctest --output-on-failure -j "$(nproc)"
