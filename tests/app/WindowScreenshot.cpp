@@ -1,21 +1,58 @@
-// Saves a picture of the main window at start, drawn without a display:
+// Saves a picture of the main window, drawn without a display:
 //   QT_QPA_PLATFORM=offscreen build/window_screenshot window.png
+//   QT_QPA_PLATFORM=offscreen build/window_screenshot run.png 25
+// With a number of seconds, it first records a run that long from the
+// simulated interface, as a user would with "Démarrer" and "Stopper".
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <cstdio>
+#include <cstdlib>
 
-#include "app/WindowFonts.h"
+#include "EventLoop.h"
 #include "app/TForm1.h"
+#include "app/WindowFonts.h"
+#include "platform/SimulatedSerialPort.h"
+
+namespace {
+
+void Click(TForm1& form, const char* name) { form.findChild<QPushButton*>(name)->click(); }
+
+bool RecordRun(TForm1& form, int seconds) {
+  auto* ports = form.findChild<QComboBox*>("ComComboBox1");
+  ports->setCurrentIndex(ports->findText(SimulatedSerialPort::kPortName));
+  Click(form, "btConn");
+  auto* memo = form.findChild<QPlainTextEdit*>("Memo");
+  const bool proved = RunUntil(
+      [&] {
+        form.Log().Flush();
+        return memo->toPlainText().contains("Connection fonctionnelle.");
+      },
+      15000);
+  if (!proved) return false;
+  Click(form, "btDemAcq");
+  RunFor(seconds * 1000);
+  Click(form, "btStopAcq");
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: window_screenshot FILE.png\n");
+    std::fprintf(stderr, "usage: window_screenshot FILE.png [SECONDS]\n");
     return 2;
   }
   QApplication app(argc, argv);
   SetWindowFonts();
   TForm1 form;
   form.show();
+  if (argc > 2 && !RecordRun(form, std::atoi(argv[2]))) {
+    std::fprintf(stderr, "the simulated interface did not answer\n");
+    return 1;
+  }
   QApplication::processEvents();
   form.Log().Flush();
   QApplication::processEvents();
