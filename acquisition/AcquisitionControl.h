@@ -32,6 +32,7 @@ class AcquisitionControl {
   // link returns to stReady once the last answer has come back.
   void PollRequestSent() { pollRequestPending_ = true; }
   void AnswerArrived() { pollRequestPending_ = false; }
+  bool PollRequestPending() const { return pollRequestPending_; }
   void ReturnToReadyWhenIdle();
 
   bool observing() const { return observing_; }

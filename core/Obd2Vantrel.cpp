@@ -4,6 +4,12 @@
 
 #include "common/LinkState.h"
 
+namespace {
+
+constexpr std::string_view kKeepAliveRequest = "010c\r";
+
+}  // namespace
+
 Obd2Vantrel::Obd2Vantrel(const Obd2VantrelEnvironment& env)
     : controls_(env.controls),
       chartDrawn_(env.chartDrawn),
@@ -25,7 +31,17 @@ Obd2Vantrel::Obd2Vantrel(const Obd2VantrelEnvironment& env)
 void Obd2Vantrel::HandleAnswer(std::string_view answer) {
   acquisition_.AnswerArrived();
   dialogue_.HandleAnswer(answer);
+  KeepPolling();
   acquisition_.ReturnToReadyWhenIdle();
+}
+
+// One garbled or missing answer must not end a run: while observing, an
+// answer after which no request went out is followed by the engine-speed
+// request, which the interface's lone-CR repeats then carry on.
+void Obd2Vantrel::KeepPolling() {
+  if (linkState_ == stObserving && acquisition_.observing() && !acquisition_.PollRequestPending()) {
+    Send(kKeepAliveRequest);
+  }
 }
 
 void Obd2Vantrel::Send(std::string_view text) {

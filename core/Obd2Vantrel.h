@@ -80,6 +80,7 @@ class Obd2Vantrel : private CommandSender {
 
  private:
   void Send(std::string_view text) override;
+  void KeepPolling();
   void DrawRunChart();
 
   WindowControls& controls_;

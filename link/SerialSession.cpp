@@ -52,6 +52,9 @@ void SerialSession::Send(std::string_view text) {
 }
 
 void SerialSession::ComPort1AfterOpen() {
+  // Bytes of an answer cut off by the last disconnect would be taken for the
+  // beginning of the reset answer.
+  rxBuffer_.clear();
   log_.Append("\r\nOuverture du port " + portName_);
   linkState_ = stResetSent;
   Send("atz\r");

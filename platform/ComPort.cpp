@@ -25,17 +25,15 @@ ComPort::ComPort(QObject* parent) : QObject(parent) {
   // A read that fails for good means the device is gone; Qt would report it
   // again on every wake-up.
   connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-    const int savedErrno = errno;
-    if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError) DeviceLost(savedErrno);
+    if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError) DeviceLost();
   });
 }
 
 // The device is gone: stop reading it and say so once.
-void ComPort::DeviceLost(int savedErrno) {
+void ComPort::DeviceLost() {
   if (lost_ || !port_.isOpen()) return;
   lost_ = true;
-  const std::string reason =
-      savedErrno != 0 ? std::strerror(savedErrno) : port_.errorString().toStdString();
+  const std::string reason = port_.errorString().toStdString();
   port_.close();
   TransmitLamp(false);
   if (Events() != nullptr) EventGuard::Run([&] { Events()->ComPort1Lost(reason); });

@@ -27,7 +27,7 @@ class ComPort : public QObject, public DeliveringSerialPort {
 
  private:
   std::int64_t LineErrorCount() const;
-  void DeviceLost(int savedErrno);
+  void DeviceLost();
 
   QSerialPort port_;
   std::int64_t lineErrors_ = 0;

@@ -109,6 +109,38 @@ TEST_F(Obd2VantrelTest, CorruptedSpeedFieldDoesNotEndTheRun) {
   EXPECT_EQ(logic.session().rxBuffer(), "");
 }
 
+TEST_F(Obd2VantrelTest, AnAnswerOutsideTheLoopDoesNotEndIt) {
+  for (const char* noise :
+       {"4\xF0 0C 1A F8\r\r>", "NO DATA\r\r>", "?\r\r>", "41 0c 1a f8\r\r>",
+        "BUS INIT: ...ERROR\r\r>"}) {
+    FakeSerialPort port;
+    FakeSessionLog log;
+    FakeWindowControls controls;
+    FakeSelectionFrame frame;
+    CountingCanvas canvas;
+    FakeClock clock;
+    Obd2Vantrel logic{Obd2VantrelEnvironment{port, log, controls, frame, canvas, clock, ',', {}}};
+    logic.btConnClick();
+    logic.Button5Click();
+    logic.btDemAcqClick();
+    port.written.clear();
+    port.Receive(noise);
+    EXPECT_EQ(port.written, "010c\r") << noise;
+    port.Receive(kSpeed);
+    EXPECT_EQ(port.written, "010c\r\r") << noise;
+    EXPECT_EQ(logic.store().sampleCount, 1) << noise;
+  }
+}
+
+TEST_F(Obd2VantrelTest, AfterAStopTheLastAnswerIsDroppedWhateverItIs) {
+  ProveLink();
+  logic.btObsClick();
+  logic.btStopAcqClick();
+  Answer("NO DATA\r\r>");
+  EXPECT_EQ(port.written, "\r");
+  EXPECT_EQ(logic.linkState(), stReady);
+}
+
 TEST_F(Obd2VantrelTest, FullStoreStopsWarnsAndDropsTheLastAnswerSilently) {
   ProveLink();
   logic.btDemAcqClick();

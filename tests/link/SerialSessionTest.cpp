@@ -141,7 +141,7 @@ TEST_F(SerialSessionTest, FailedHandlingStillEmptiesTheBuffer) {
   EXPECT_EQ(session.rxBuffer(), "");
 }
 
-TEST_F(SerialSessionTest, ReconnectKeepsCountersAndBuffer) {
+TEST_F(SerialSessionTest, ReconnectKeepsCountersButNotACutOffAnswer) {
   session.btConnClick();
   port.Receive("ELM3");
   session.btDiscoClick();
@@ -150,8 +150,10 @@ TEST_F(SerialSessionTest, ReconnectKeepsCountersAndBuffer) {
   EXPECT_EQ(port.openedName, "ttyUSB0");
   EXPECT_EQ(log.lines[3], "\r\nOuverture du port ttyUSB0");
   EXPECT_EQ(linkState, stResetSent);
-  EXPECT_EQ(session.rxBuffer(), "ELM3");
+  EXPECT_EQ(session.rxBuffer(), "");
   EXPECT_EQ(counters.bytesReceived, 4);
+  port.Receive("ELM323 v2.0\r\r>");
+  EXPECT_EQ(answers.back(), "ELM323 v2.0\r\r>");
   EXPECT_EQ(port.written, "atz\ratz\r");
 }
 

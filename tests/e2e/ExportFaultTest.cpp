@@ -1,0 +1,52 @@
+// Exports that cannot be written: the log says why and never that it worked.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "WindowSession.h"
+
+namespace {
+
+class ExportFaultTest : public WindowSession {
+ protected:
+  // A short capture, stopped and selected whole.
+  void CaptureAndSelect() {
+    sim = StartSim({"--timing", "link"});
+    ASSERT_TRUE(ConnectTo(sim->DevicePath()));
+    ASSERT_TRUE(Capture([&] { return SampleCount() >= 20; }, 5000));
+    Drag(0, Control("img1")->width() - 1);
+  }
+  // Exports there and returns the log lines the export wrote.
+  QStringList ExportLines(const std::string& path) {
+    const qsizetype before = LogLines().size();
+    ExportTo(path);
+    return LogLines().mid(before);
+  }
+
+  std::unique_ptr<SimProcess> sim;
+};
+
+TEST_F(ExportFaultTest, FullDiskIsReportedWithoutSuccess) {
+  CaptureAndSelect();
+  EXPECT_EQ(ExportLines("/dev/full"),
+            (QStringList{"Démarrage de l'extraction.",
+                         QString::fromStdString("Echec de l'extraction vers « /dev/full » : " +
+                                                std::string(std::strerror(ENOSPC)))}));
+}
+
+TEST_F(ExportFaultTest, ReadOnlyFolderIsReportedWithoutSuccess) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+  CaptureAndSelect();
+  const std::string folder = TempPath("read-only");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0555), 0);
+  const std::string path = folder + "/run.txt";
+  EXPECT_EQ(ExportLines(path),
+            (QStringList{"Démarrage de l'extraction.",
+                         QString::fromStdString("Echec de l'extraction vers « " + path +
+                                                " » : " + std::strerror(EACCES))}));
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+#pragma once
+
+// The real window offscreen, driven through its controls, against the
+// simulator or a scripted interface on a pseudo-terminal.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EventLoop.h"
+#include "PseudoTerminal.h"
+#include "SimProcess.h"
+#include "app/TForm1.h"
+#include "app/WindowFonts.h"
+#include "common/LinkState.h"
+#include "platform/EventGuard.h"
+
+// One exported line, numbers read back.
+struct ExportedLine {
+  double time = 0.0;
+  double rpm = 0.0;
+};
+
+// Closes every modal message box as it comes, noting its text and calling
+// onShown while it is still open.
+class BoxWatcher {
+ public:
+  explicit BoxWatcher(std::function<void()> onShown) : onShown_(std::move(onShown)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { CloseOpenBox(); });
+    timer_.start(10);
+  }
+  const QStringList& texts() const { return texts_; }
+
+ private:
+  void CloseOpenBox() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    texts_ << box->text();
+    if (onShown_) onShown_();
+    box->accept();
+  }
+
+  std::function<void()> onShown_;
+  QTimer timer_;
+  QStringList texts_;
+};
+
+class WindowSession : public testing::Test {
+ protected:
+  static constexpr int kWaitMs = 5000;
+
+  WindowSession() {
+    EventGuard::SetReporter([this](const std::string& message) { errors.push_back(message); });
+    form.show();
+  }
+  ~WindowSession() override { EventGuard::SetReporter(nullptr); }
+
+  // A failed test shows the end of the session log.
+  void TearDown() override {
+    if (!HasFailure()) return;
+    const QStringList& lines = LogLines();
+    for (const QString& line : lines.mid(std::max<qsizetype>(0, lines.size() - 20))) {
+      std::cout << "  log| " << line.left(200).toStdString() << "\n";
+    }
+  }
+
+  static std::unique_ptr<TForm1> MakeForm() {
+    SetWindowFonts();
+    return std::make_unique<TForm1>();
+  }
+
+  std::unique_ptr<SimProcess> StartSim(std::vector<std::string> options) {
+    return std::make_unique<SimProcess>(ELM323_SIM_PATH, options, TempPath("truth.csv"));
+  }
+  std::string TempPath(const char* name) const { return dir.filePath(name).toStdString(); }
+
+  template <typename T = QWidget>
+  T* Control(const char* name) {
+    T* widget = form.findChild<T*>(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  // A click as the user makes it: only an enabled button reacts.
+  void Click(const char* name) {
+    auto* button = Control<QPushButton>(name);
+    EXPECT_TRUE(button->isEnabled()) << name;
+    button->click();
+  }
+
+  // The session log so far, one entry per line shown.
+  const QStringList& LogLines() {
+    form.Log().Flush();
+    const QTextDocument* doc = Control<QPlainTextEdit>("Memo")->document();
+    for (int i = static_cast<int>(lines_.size()); i < doc->blockCount(); ++i) {
+      lines_ << doc->findBlockByNumber(i).text();
+    }
+    return lines_;
+  }
+  bool Logged(const QString& line) { return LogLines().contains(line); }
+  bool WaitForLine(const QString& line, int timeoutMs = kWaitMs) {
+    return RunUntil([&] { return Logged(line); }, timeoutMs);
+  }
+  // True when the lines appear in this order, others between them allowed.
+  bool LoggedInOrder(const QStringList& wanted) {
+    qsizetype from = 0;
+    for (const QString& line : wanted) {
+      from = LogLines().indexOf(line, from);
+      if (from < 0) return false;
+      ++from;
+    }
+    return true;
+  }
+
+  int LinkState() { return form.Logic().linkState(); }
+  int SampleCount() { return form.Logic().store().sampleCount; }
+
+  // Connects to the port at that path and waits for the proved link.
+  bool ConnectTo(const std::string& path) {
+    form.Logic().SelectPort(path);
+    Click("btConn");
+    return RunUntil([&] { return LinkState() == stReady; }, kWaitMs);
+  }
+
+  // Captures until the condition holds, then stops and waits for the last answer.
+  bool Capture(const std::function<bool()>& enough, int timeoutMs) {
+    Click("btDemAcq");
+    const bool reached = RunUntil(enough, timeoutMs);
+    Click("btStopAcq");
+    return RunUntil([&] { return LinkState() == stReady; }) && reached;
+  }
+
+  // Drags the selection frame over the chart from one capture time to another.
+  void SelectSeconds(double from, double to) {
+    const TimeScale scale = form.Logic().chart().RunTimeScale();
+    const auto column = [&](double seconds) {
+      return static_cast<int>(std::lround(RunChart::chartLeftMargin + seconds * scale.timeScale));
+    };
+    Drag(column(from), column(to));
+  }
+  void Drag(int fromX, int toX) {
+    Click("btSelec");
+    auto* image = Control("img1");
+    Mouse(image, QEvent::MouseButtonPress, fromX, Qt::LeftButton);
+    for (int x = fromX; x < toX; x += 10) Mouse(image, QEvent::MouseMove, x, Qt::NoButton);
+    Mouse(image, QEvent::MouseMove, toX, Qt::NoButton);
+    Mouse(image, QEvent::MouseButtonRelease, toX, Qt::LeftButton);
+  }
+  static void Mouse(QWidget* target, QEvent::Type type, int x, Qt::MouseButton button) {
+    const QPointF at(x, target->height() / 2);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+  }
+
+  void ExportTo(const std::string& path) {
+    Control<QLineEdit>("edExp")->setText(QString::fromStdString(path));
+    Click("btExp");
+  }
+  // The exported file: every line "time;rpm" ended by CR LF.
+  static std::vector<ExportedLine> ReadExport(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<ExportedLine> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const std::size_t end = text.find("\r\n", at);
+      EXPECT_NE(end, std::string::npos) << "line without CR LF at byte " << at;
+      if (end == std::string::npos) break;
+      lines.push_back(ParseLine(text.substr(at, end - at)));
+      at = end + 2;
+    }
+    return lines;
+  }
+  static ExportedLine ParseLine(std::string line) {
+    for (char& c : line) c = c == ',' ? '.' : c;
+    const std::size_t semicolon = line.find(';');
+    EXPECT_NE(semicolon, std::string::npos) << line;
+    return {std::stod(line.substr(0, semicolon)), std::stod(line.substr(semicolon + 1))};
+  }
+
+  // Engine speeds the simulator sent, as the program stores them (raw div 4).
+  static std::vector<int> SpeedTruth(SimProcess& sim) {
+    sim.Stop();
+    std::vector<int> speeds;
+    for (const TruthRecord& r : sim.Truth()) {
+      if (r.rpm >= 0) speeds.push_back(static_cast<int>(std::floor(r.rpm)));
+    }
+    return speeds;
+  }
+
+  // Pixels of the chart image drawn in the curve's red.
+  int RedPixels() {
+    const QImage image = Control("img1")->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) red += image.pixelColor(x, y) == Qt::red;
+    }
+    return red;
+  }
+
+  QTemporaryDir dir;
+  std::vector<std::string> errors;  // what the error box would have shown
+  std::unique_ptr<TForm1> owned = MakeForm();
+  TForm1& form = *owned;
+
+ private:
+  QStringList lines_;
+};
+
+// The window against a scripted interface: the test plays the interface.
+class ScriptedSession : public WindowSession {
+ protected:
+  // Waits for the program's next command and answers it.
+  void Expect(const std::string& command, const std::string& answer) {
+    std::string got;
+    RunUntil([&] {
+      got += pty.Read(1, "\r");
+      return got.find('\r') != std::string::npos;
+    });
+    EXPECT_EQ(got, command);
+    pty.Write(answer);
+  }
+  // The connection dialogue up to a proved link.
+  void ConnectScripted() {
+    form.Logic().SelectPort(pty.SlavePath());
+    Click("btConn");
+    Expect("atz\r", "\r\rELM323 v2.0\r\r>");
+    Expect("ate0\r", "ate0\rOK\r\r>");
+    Expect("011c\r", "BUS INIT: ...OK\r41 1C 06\r\r>");
+    Expect("010c\r", "41 0C 0D 48\r\r>");
+    ASSERT_TRUE(RunUntil([&] { return LinkState() == stReady; }));
+  }
+  // Writes bytes and waits until the program has taken them all.
+  void Deliver(const std::string& bytes) {
+    const std::int32_t before = form.Logic().counters().bytesReceived;
+    pty.Write(bytes);
+    ASSERT_TRUE(RunUntil([&] {
+      return form.Logic().counters().bytesReceived - before == static_cast<int>(bytes.size());
+    }));
+  }
+
+  PseudoTerminal pty;
+};
