@@ -183,6 +183,7 @@ void TForm1::BuildPilotage() {
   Memo = Named(new QPlainTextEdit(GroupBox5), "Memo");
   Memo->setGeometry(104, 16, 345, 169);
   Memo->setReadOnly(true);
+  Memo->setUndoRedoEnabled(false);  // the log is never edited: no history per line
   Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 }
@@ -317,6 +318,9 @@ void TForm1::ConnectHandlers() {
   img1->SetOnMouseUp([&logic](int x) { EventGuard::Run([&] { logic.img1MouseUp(x); }); });
   connect(ComComboBox1, &QComboBox::currentIndexChanged, this,
           Guarded([this] { ComComboBox1Change(); }));
+  displayTimer_.setSingleShot(true);
+  displayTimer_.setInterval(0);
+  connect(&displayTimer_, &QTimer::timeout, this, [this] { ShowPendingDisplay(); });
   Timer1.setInterval(1000);
   connect(&Timer1, &QTimer::timeout, this, Guarded([&logic] { logic.Timer1Timer(); }));
 }
@@ -387,10 +391,23 @@ void TForm1::SetText(Text control, std::string_view text) {
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     edit->setText(value);
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-    if (label->text() == value) return;
-    label->setText(value);
+    pendingTexts_[label] = value;
+    displayTimer_.start();
+  }
+}
+
+// Labels and the gauge change on every answer; they are shown when the event
+// loop is next idle, so an answer's handling and the request that follows it
+// never wait for text layout or a paint.
+void TForm1::ShowPendingDisplay() {
+  for (const auto& [label, text] : pendingTexts_) {
+    if (label->text() == text) continue;
+    label->setText(text);
     label->adjustSize();
   }
+  pendingTexts_.clear();
+  if (pendingGauge_) pb2->setValue(*pendingGauge_);
+  pendingGauge_.reset();
 }
 
 void TForm1::SetConnectedLamp(bool on) { ComLed1->SetOn(on); }
@@ -409,7 +426,10 @@ int TForm1::GaugeMax() const { return pb2->maximum(); }
 
 void TForm1::SetGaugeMax(int max) { pb2->setMaximum(max); }
 
-void TForm1::SetGaugePosition(int position) { pb2->setValue(position); }
+void TForm1::SetGaugePosition(int position) {
+  pendingGauge_ = position;
+  displayTimer_.start();
+}
 
 void TForm1::ShowMessage(std::string_view text) {
   log_->Flush();

@@ -11,7 +11,9 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QWidget>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include "common/SelectionFrame.h"
 #include "common/WindowControls.h"
@@ -58,6 +60,8 @@ class TForm1 : public QWidget, public WindowControls, public SelectionFrame {
 
   Obd2Vantrel& Logic() { return *logic_; }
   MemoLog& Log() { return *log_; }
+  // The clock the logic stamps samples with.
+  const SystemClock& SteadyClock() const { return clock_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -82,6 +86,7 @@ class TForm1 : public QWidget, public WindowControls, public SelectionFrame {
   void Button1Click();
   void Button9Click();
   void ComComboBox1Change();
+  void ShowPendingDisplay();
 
   // Header
   QFrame* Bevel1;
@@ -141,6 +146,10 @@ class TForm1 : public QWidget, public WindowControls, public SelectionFrame {
   QPushButton* Button10;
 
   QTimer Timer1;
+  // What SetText and SetGaugePosition asked for, shown when the loop is idle.
+  std::map<QLabel*, QString> pendingTexts_;
+  std::optional<int> pendingGauge_;
+  QTimer displayTimer_;
   ExportSaveDialog SaveDialog1;
   SystemClock clock_;
   ImageCanvas canvas_;

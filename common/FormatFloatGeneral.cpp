@@ -84,6 +84,10 @@ std::string FormatFloatGeneral(double value, char decimalSeparator) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   if (value == 0) return "0";
+  // Whole numbers below 10^15 have at most 15 digits: exact as they are.
+  if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+    return std::to_string(static_cast<long long>(value));
+  }
   const Decimal d = RoundToSignificant(ExactDecimal(std::fabs(value)));
   const bool fixed = d.exponent >= -4 && d.exponent < kDigits;
   const std::string text = fixed ? Fixed(d, decimalSeparator) : Exponent(d, decimalSeparator);

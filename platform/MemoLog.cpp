@@ -4,27 +4,31 @@
 
 MemoLog::MemoLog(QPlainTextEdit& memo) : memo_(memo) {
   flushTimer_.setSingleShot(true);
-  flushTimer_.setInterval(0);
+  flushTimer_.setInterval(kFlushIntervalMs);
   connect(&flushTimer_, &QTimer::timeout, this, &MemoLog::Flush);
 }
 
 void MemoLog::Append(std::string_view line) {
   QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
   // CR, LF and CR LF inside a line break it, as in a multi-line text box.
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+  text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+  text.replace(QLatin1Char('\n'), QChar::LineSeparator);
   text.replace(QChar(0), QChar(0x2400));  // a NUL shows as its symbol
-  if (hasPending_) pending_ += QLatin1Char('\n');
+  if (pendingLines_ > 0) pending_ += QChar::LineSeparator;
   pending_ += text;
-  hasPending_ = true;
-  if (!flushTimer_.isActive()) flushTimer_.start();
+  if (++pendingLines_ >= kLinesPerParagraph) {
+    Flush();
+  } else if (!flushTimer_.isActive()) {
+    flushTimer_.start();
+  }
 }
 
 void MemoLog::Flush() {
   flushTimer_.stop();
-  if (!hasPending_) return;
+  if (pendingLines_ == 0) return;
   memo_.appendPlainText(pending_);
   pending_.clear();
-  hasPending_ = false;
+  pendingLines_ = 0;
   memo_.verticalScrollBar()->setValue(memo_.verticalScrollBar()->maximum());
 }

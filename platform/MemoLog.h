@@ -6,13 +6,17 @@
 
 #include "common/SessionLog.h"
 
-// The session log on a read-only plain-text box. Lines are shown in order;
-// those appended during one event are added to the widget together when the
-// event loop is next idle, so logging never slows an answer's handling.
+// The session log on a read-only plain-text box, never trimmed. Lines reach
+// the widget in order, a few at a time: those appended within one flush
+// interval become one paragraph of separate lines, so a long polling run
+// costs little memory per line and logging never slows an answer's handling.
 class MemoLog : public QObject, public SessionLog {
   Q_OBJECT
 
  public:
+  static constexpr int kFlushIntervalMs = 100;
+  static constexpr int kLinesPerParagraph = 32;
+
   explicit MemoLog(QPlainTextEdit& memo);
 
   void Append(std::string_view line) override;
@@ -22,6 +26,6 @@ class MemoLog : public QObject, public SessionLog {
  private:
   QPlainTextEdit& memo_;
   QString pending_;
-  bool hasPending_ = false;
+  int pendingLines_ = 0;
   QTimer flushTimer_;
 };

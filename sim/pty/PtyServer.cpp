@@ -50,7 +50,8 @@ void PtyServer::Run(const volatile std::sig_atomic_t& stop) {
     WriteTruth();
     if (closeOnVanish_ && model_.Vanished(now)) CloseLine();
     pollfd p{master_, POLLIN, 0};
-    const int ready = ::poll(&p, master_ >= 0 ? 1 : 0, PollTimeoutMs(now));
+    const timespec wait = PollTimeout(now);
+    const int ready = ::ppoll(&p, master_ >= 0 ? 1 : 0, &wait, nullptr);
     if (ready > 0 && (p.revents & POLLIN) != 0) ReadInput();
   }
 }
@@ -96,9 +97,13 @@ void PtyServer::CloseLine() {
   slaveKeeper_ = -1;
 }
 
-int PtyServer::PollTimeoutMs(std::int64_t nowUs) const {
+// Wakes at the model's next event to the microsecond, so output leaves on time.
+timespec PtyServer::PollTimeout(std::int64_t nowUs) const {
   const std::int64_t next = model_.NextEventUs();
-  if (next == Elm323Model::kNever) return kMaxPollMs;
-  const std::int64_t waitMs = (std::max<std::int64_t>(next - nowUs, 0) + 999) / 1000;
-  return static_cast<int>(std::min<std::int64_t>(waitMs, kMaxPollMs));
+  std::int64_t waitUs = kMaxPollMs * 1000;
+  if (next != Elm323Model::kNever) waitUs = std::clamp<std::int64_t>(next - nowUs, 0, waitUs);
+  timespec t{};
+  t.tv_sec = static_cast<time_t>(waitUs / 1000000);
+  t.tv_nsec = static_cast<long>(waitUs % 1000000 * 1000);
+  return t;
 }

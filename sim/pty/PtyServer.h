@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <ctime>
 #include <ostream>
 #include <string>
 
@@ -32,7 +33,7 @@ class PtyServer {
   void ReadInput();
   void WriteTruth();
   void CloseLine();
-  int PollTimeoutMs(std::int64_t nowUs) const;
+  timespec PollTimeout(std::int64_t nowUs) const;
 
   Elm323Model& model_;
   bool closeOnVanish_;

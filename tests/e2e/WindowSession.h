@@ -102,12 +102,13 @@ class WindowSession : public testing::Test {
     button->click();
   }
 
-  // The session log so far, one entry per line shown.
+  // The session log so far, one entry per line shown (a paragraph of the
+  // log holds several lines).
   const QStringList& LogLines() {
     form.Log().Flush();
     const QTextDocument* doc = Control<QPlainTextEdit>("Memo")->document();
-    for (int i = static_cast<int>(lines_.size()); i < doc->blockCount(); ++i) {
-      lines_ << doc->findBlockByNumber(i).text();
+    for (; blocksRead_ < doc->blockCount(); ++blocksRead_) {
+      lines_ << doc->findBlockByNumber(blocksRead_).text().split(QChar::LineSeparator);
     }
     return lines_;
   }
@@ -220,6 +221,7 @@ class WindowSession : public testing::Test {
 
  private:
   QStringList lines_;
+  int blocksRead_ = 0;
 };
 
 // The window against a scripted interface: the test plays the interface.

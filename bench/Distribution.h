@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+// A set of measured values and their percentiles.
+class Distribution {
+ public:
+  void Add(double value) { values_.push_back(value); }
+  std::size_t Count() const { return values_.size(); }
+  // The nearest-rank percentile, p in 0 .. 1; 0 when empty.
+  double Percentile(double p) const;
+  double Median() const { return Percentile(0.5); }
+  double Max() const { return Percentile(1.0); }
+
+ private:
+  std::vector<double> values_;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "app/TForm1.h"
+#include "bench/LinkFigures.h"
+#include "sim/SimTiming.h"
+
+// One capture through the window against elm323-sim on a pseudo-terminal:
+// connect, "Démarrer", so many answers, "Stopper", disconnect; then the
+// recorded samples are set against the simulator's truth.
+class LinkRun {
+ public:
+  LinkRun(std::string simulatorPath, std::string workDir)
+      : simulatorPath_(std::move(simulatorPath)), workDir_(std::move(workDir)) {}
+
+  LinkFigures Run(TForm1& form, const SimTiming& timing, int samples) const;
+
+ private:
+  std::string simulatorPath_;
+  std::string workDir_;
+};
