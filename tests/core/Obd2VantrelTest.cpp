@@ -12,19 +12,8 @@ namespace {
 
 const std::string kSpeed = "41 0C 1A F8\r\r>";
 
-class Obd2VantrelTest : public testing::Test {
- protected:
-  // Connected with the link proved, as the hidden "accessmax" leaves it.
-  void ProveLink() {
-    logic.btConnClick();
-    logic.Button5Click();
-    port.written.clear();
-  }
-  void Answer(const std::string& bytes) { port.Receive(bytes); }
-  size_t Count(const std::string& line) const {
-    return static_cast<size_t>(std::count(log.lines.begin(), log.lines.end(), line));
-  }
-
+// The logic over fakes.
+struct LogicFixture {
   FakeSerialPort port;
   FakeSessionLog log;
   FakeWindowControls controls;
@@ -32,6 +21,21 @@ class Obd2VantrelTest : public testing::Test {
   CountingCanvas canvas;
   FakeClock clock;
   Obd2Vantrel logic{Obd2VantrelEnvironment{port, log, controls, frame, canvas, clock, ',', {}}};
+
+  // Connected with the link proved, as the hidden "accessmax" leaves it.
+  void ProveLink() {
+    logic.btConnClick();
+    logic.Button5Click();
+    port.written.clear();
+  }
+};
+
+class Obd2VantrelTest : public testing::Test, public LogicFixture {
+ protected:
+  void Answer(const std::string& bytes) { port.Receive(bytes); }
+  size_t Count(const std::string& line) const {
+    return static_cast<size_t>(std::count(log.lines.begin(), log.lines.end(), line));
+  }
 };
 
 TEST_F(Obd2VantrelTest, Button10HandsSimulatedSpeedAnswersOver) {
@@ -113,22 +117,15 @@ TEST_F(Obd2VantrelTest, AnAnswerOutsideTheLoopDoesNotEndIt) {
   for (const char* noise :
        {"4\xF0 0C 1A F8\r\r>", "NO DATA\r\r>", "?\r\r>", "41 0c 1a f8\r\r>",
         "BUS INIT: ...ERROR\r\r>"}) {
-    FakeSerialPort port;
-    FakeSessionLog log;
-    FakeWindowControls controls;
-    FakeSelectionFrame frame;
-    CountingCanvas canvas;
-    FakeClock clock;
-    Obd2Vantrel logic{Obd2VantrelEnvironment{port, log, controls, frame, canvas, clock, ',', {}}};
-    logic.btConnClick();
-    logic.Button5Click();
-    logic.btDemAcqClick();
-    port.written.clear();
-    port.Receive(noise);
-    EXPECT_EQ(port.written, "010c\r") << noise;
-    port.Receive(kSpeed);
-    EXPECT_EQ(port.written, "010c\r\r") << noise;
-    EXPECT_EQ(logic.store().sampleCount, 1) << noise;
+    LogicFixture f;
+    f.ProveLink();
+    f.logic.btDemAcqClick();
+    f.port.written.clear();
+    f.port.Receive(noise);
+    EXPECT_EQ(f.port.written, "010c\r") << noise;
+    f.port.Receive(kSpeed);
+    EXPECT_EQ(f.port.written, "010c\r\r") << noise;
+    EXPECT_EQ(f.logic.store().sampleCount, 1) << noise;
   }
 }
 
