@@ -9,31 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "Fakes.h"
-#include "acquisition/AcquisitionControl.h"
-#include "acquisition/SpeedSampler.h"
+#include "AcquisitionFixture.h"
 #include "common/LinkState.h"
 
 namespace {
 
-class RecordingSender : public CommandSender {
- public:
-  void Send(std::string_view text) override { sent += text; }
-  std::string sent;
-};
-
-struct Sampling {
-  int linkState = stReady;
-  SampleStore store;
-  LinkCounters counters;
-  FakeSessionLog log;
-  RecordingSender sender;
-  FakeClock clock;
-  FakeWindowControls controls;
-  FakeSelectionFrame frame;
-  AcquisitionControl acquisition{linkState, store, log, sender, clock, controls, frame};
-  SpeedSampler sampler{acquisition, store, counters, controls, clock, sender, log};
-};
+using Sampling = AcquisitionFixture;
 
 // What a state before an answer is compared against.
 struct Before {

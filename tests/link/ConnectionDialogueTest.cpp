@@ -7,12 +7,6 @@
 
 namespace {
 
-class RecordingSender : public CommandSender {
- public:
-  void Send(std::string_view text) override { sent += text; }
-  std::string sent;
-};
-
 // A dialogue wired to fakes; the disconnect acts as the session's does.
 struct DialogueFixture {
   DialogueFixture() {

@@ -12,6 +12,7 @@
 #include "common/SelectionFrame.h"
 #include "common/SessionLog.h"
 #include "common/WindowControls.h"
+#include "link/CommandSender.h"
 #include "link/SerialPort.h"
 
 class FakeSessionLog : public SessionLog {
@@ -107,6 +108,13 @@ class FakeSerialPort : public SerialPort {
   std::string openedName;
   std::string written;
   std::vector<std::string> writes;
+};
+
+// Records every command sent.
+class RecordingSender : public CommandSender {
+ public:
+  void Send(std::string_view text) override { sent += text; }
+  std::string sent;
 };
 
 class FakeSelectionFrame : public SelectionFrame {

@@ -5,12 +5,6 @@
 #include "acquisition/SpeedSampler.h"
 #include "common/LinkState.h"
 
-class RecordingSender : public CommandSender {
- public:
-  void Send(std::string_view text) override { sent += text; }
-  std::string sent;
-};
-
 // The acquisition operations and the sampler over fakes, the link proved.
 struct AcquisitionFixture {
   AcquisitionFixture() {
