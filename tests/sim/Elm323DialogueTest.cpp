@@ -7,15 +7,6 @@
 
 namespace {
 
-const std::regex kSpeedAnswer("41 0C ([0-9A-F]{2}) ([0-9A-F]{2})\r\r>");
-
-// The engine speed an answer encodes, or -1 if it is not a speed answer.
-double DecodedRpm(const std::string& answer) {
-  std::smatch m;
-  if (!std::regex_match(answer, m, kSpeedAnswer)) return -1;
-  return (256 * std::stoi(m[1], nullptr, 16) + std::stoi(m[2], nullptr, 16)) / 4.0;
-}
-
 TEST(Elm323Dialogue, ProgramConnectionGetsTheChipsBytes) {
   SimDriver sim(ScenarioKind::kNormal, SimTiming::Realistic());
   EXPECT_EQ(sim.Exchange("atz\r"), "atz\r\r\rELM323 v2.0\r\r>");

@@ -8,14 +8,6 @@
 
 namespace {
 
-const std::regex kSpeedAnswer("41 0C ([0-9A-F]{2}) ([0-9A-F]{2})\r\r>");
-
-double DecodedRpm(const std::string& answer) {
-  std::smatch m;
-  if (!std::regex_match(answer, m, kSpeedAnswer)) return -1;
-  return (256 * std::stoi(m[1], nullptr, 16) + std::stoi(m[2], nullptr, 16)) / 4.0;
-}
-
 TEST(GroundTruth, RecordsEachExchangeAsItHappened) {
   SimDriver sim(ScenarioKind::kNormal, SimTiming::Realistic());
   sim.Connect();

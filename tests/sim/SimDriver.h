@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <regex>
 #include <string>
 #include <string_view>
 
@@ -51,3 +52,11 @@ class SimDriver {
     return out;
   }
 };
+
+// The engine speed a polling answer encodes, or -1 if it is not one.
+inline double DecodedRpm(const std::string& answer) {
+  static const std::regex speedAnswer("41 0C ([0-9A-F]{2}) ([0-9A-F]{2})\r\r>");
+  std::smatch m;
+  if (!std::regex_match(answer, m, speedAnswer)) return -1;
+  return (256 * std::stoi(m[1], nullptr, 16) + std::stoi(m[2], nullptr, 16)) / 4.0;
+}
