@@ -2,54 +2,57 @@
 
 #include "acquisition/RunSummary.h"
 
-AcquisitionControl::AcquisitionControl(AdapterDialogue& adapter, SampleStore& store,
-                                       SessionLog& log, CommandSender& sender, const Clock& clock,
+AcquisitionControl::AcquisitionControl(PollingLoop& loop, SpeedSampler& sampler,
+                                       AdapterDialogue& adapter, SampleStore& store,
+                                       SessionLog& log, const Clock& clock,
                                        WindowControls& controls, SelectionFrame& frame)
-    : adapter_(adapter),
+    : loop_(loop),
+      sampler_(sampler),
+      adapter_(adapter),
       store_(store),
       log_(log),
-      sender_(sender),
       clock_(clock),
       controls_(controls),
-      frame_(frame) {}
+      frame_(frame) {
+  loop_.SetEvents(this);
+}
 
 void AcquisitionControl::Observe() {
   if (adapter_.Phase() != LinkPhase::kReady) return;
   log_.Append("Lancement de l'observation du régime moteur.");
-  observing_ = true;
-  adapter_.SetPhase(LinkPhase::kObserving);
-  sender_.Send(adapter_.FirstPollRequest());
+  loop_.Start();
 }
 
 void AcquisitionControl::StartCapture() {
   log_.Append("Démarrage de la capture du régime moteur.");
   store_.sampleCount = 0;
-  rejectedAnswers_ = 0;
+  loop_.ClearRejected();
   frame_.SetFrameVisible(false);
-  capturing_ = true;
+  sampler_.BeginCapture();
   captureStart_ = clock_.Now();
-  captureStartSteadyUs_ = clock_.SteadyMicroseconds();
-  if (!observing_) Observe();
+  if (!loop_.polling()) Observe();
 }
 
 void AcquisitionControl::StopCapture() {
   Stop();
-  ReturnToReadyWhenIdle();
+  loop_.ReturnToReadyWhenIdle();
 }
 
 void AcquisitionControl::Stop() {
-  const bool captured = capturing_;
-  observing_ = false;
-  capturing_ = false;
+  const bool captured = sampler_.capturing();
+  loop_.Halt();
+  sampler_.EndCapture();
   controls_.SetEnabled(Button::btSelec, true);
   log_.Append("Arrêt de l'observation/capture du régime moteur.");
-  if (captured) log_.Append(RunSummaryLine(store_, rejectedAnswers_, separator_));
+  if (captured) log_.Append(RunSummaryLine(store_, loop_.rejectedAnswers(), separator_));
   if (drawRunChart_) drawRunChart_();
 }
 
-void AcquisitionControl::ReturnToReadyWhenIdle() {
-  if (adapter_.Phase() != LinkPhase::kObserving || observing_ || pollRequestPending_) return;
-  adapter_.SetPhase(LinkPhase::kReady);
-  // "Démarrer" clicked while the last answer was still on its way.
-  if (capturing_) Observe();
+void AcquisitionControl::StoreFull() {
+  Stop();
+  controls_.ShowMessage("Tampon d'acquisition plein !!");
+}
+
+void AcquisitionControl::ReadyAgain() {
+  if (sampler_.capturing()) Observe();
 }

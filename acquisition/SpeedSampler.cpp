@@ -1,59 +1,20 @@
 #include "acquisition/SpeedSampler.h"
 
-#include <optional>
 #include <string>
 
 #include "common/DateTime.h"
 
-namespace {
+SpeedSampler::SpeedSampler(SampleStore& store, WindowControls& controls, const Clock& clock)
+    : store_(store), controls_(controls), clock_(clock) {}
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+void SpeedSampler::BeginCapture() {
+  capturing_ = true;
+  captureStartSteadyUs_ = clock_.SteadyMicroseconds();
 }
 
-// Converts one to four hexadecimal characters; nothing when they are not.
-std::optional<int> ParseHex(std::string_view digits) {
-  if (digits.empty()) return std::nullopt;
-  int value = 0;
-  for (char c : digits) {
-    const int d = HexDigit(c);
-    if (d < 0) return std::nullopt;
-    value = value * 16 + d;
-  }
-  return value;
-}
-
-}  // namespace
-
-SpeedSampler::SpeedSampler(AcquisitionControl& acquisition, SampleStore& store,
-                           LinkCounters& counters, WindowControls& controls, const Clock& clock,
-                           CommandSender& sender, SessionLog& log)
-    : acquisition_(acquisition),
-      store_(store),
-      counters_(counters),
-      controls_(controls),
-      clock_(clock),
-      sender_(sender),
-      log_(log) {}
-
-void SpeedSampler::HandleSpeedAnswer(std::string_view answer) {
-  if (!acquisition_.observing()) return;
-  if (answer.substr(0, 4) != "410C") return;
-  AddCount(counters_.speedAnswers, 1);
-  const std::string_view field = answer.substr(4, 4);
-  const std::optional<int> raw = ParseHex(field);
-  if (!raw) {
-    // A corrupted answer is reported and polling goes on.
-    log_.Append("'0x" + std::string(field) + "' n'est pas une valeur entière correcte");
-  } else {
-    const int rpm = *raw / 4;
-    ShowSpeed(rpm);
-    if (acquisition_.capturing()) StoreSample(rpm);
-  }
-  sender_.Send(acquisition_.RepeatRequest());
+SpeedSampler::Result SpeedSampler::Take(int rpm) {
+  ShowSpeed(rpm);
+  return capturing_ ? StoreSample(rpm) : Result::kShown;
 }
 
 void SpeedSampler::ShowSpeed(int rpm) {
@@ -65,16 +26,13 @@ void SpeedSampler::ShowSpeed(int rpm) {
   controls_.SetText(Text::lbRpm, std::to_string(rpm) + " RPM");
 }
 
-void SpeedSampler::StoreSample(int rpm) {
-  const std::int64_t elapsedUs = clock_.SteadyMicroseconds() - acquisition_.captureStartSteadyUs();
+SpeedSampler::Result SpeedSampler::StoreSample(int rpm) {
+  const std::int64_t elapsedUs = clock_.SteadyMicroseconds() - captureStartSteadyUs_;
   TRpmSample& sample = store_.samples[static_cast<std::size_t>(store_.sampleCount)];
   sample.Rpm = static_cast<float>(rpm);
   sample.Time = TimeStamp(elapsedUs);
   ++store_.sampleCount;
-  if (store_.sampleCount > SampleStore::kCapacity - 1) {
-    acquisition_.Stop();
-    controls_.ShowMessage("Tampon d'acquisition plein !!");
-  }
+  return store_.sampleCount > SampleStore::kCapacity - 1 ? Result::kStoreFull : Result::kStored;
 }
 
 float SpeedSampler::TimeStamp(std::int64_t elapsedUs) {

@@ -1,24 +1,26 @@
 #pragma once
 
-#include <string_view>
+#include <cstdint>
 
-#include "acquisition/AcquisitionControl.h"
 #include "common/Clock.h"
-#include "common/CommandSender.h"
-#include "common/LinkCounters.h"
 #include "common/SampleStore.h"
-#include "common/SessionLog.h"
 #include "common/WindowControls.h"
 
-// The engine-speed sampler: accepts "410C" answers, shows the speed, stores a
-// sample while capturing, and sends the repeat request that keeps polling.
+// The engine-speed sampler: shows each engine speed the polling loop hands
+// it and stores a sample while a capture runs.
 class SpeedSampler {
  public:
-  SpeedSampler(AcquisitionControl& acquisition, SampleStore& store, LinkCounters& counters,
-               WindowControls& controls, const Clock& clock, CommandSender& sender,
-               SessionLog& log);
+  enum class Result { kShown, kStored, kStoreFull };
 
-  void HandleSpeedAnswer(std::string_view answer);
+  SpeedSampler(SampleStore& store, WindowControls& controls, const Clock& clock);
+
+  // Samples are stored from now on, timed from now.
+  void BeginCapture();
+  void EndCapture() { capturing_ = false; }
+  bool capturing() const { return capturing_; }
+  std::int64_t captureStartSteadyUs() const { return captureStartSteadyUs_; }
+
+  Result Take(int rpm);
 
   // Seconds since the capture start as a sample stores them: whole
   // milliseconds, the hour dropped, rounded once to single precision.
@@ -26,13 +28,11 @@ class SpeedSampler {
 
  private:
   void ShowSpeed(int rpm);
-  void StoreSample(int rpm);
+  Result StoreSample(int rpm);
 
-  AcquisitionControl& acquisition_;
   SampleStore& store_;
-  LinkCounters& counters_;
   WindowControls& controls_;
   const Clock& clock_;
-  CommandSender& sender_;
-  SessionLog& log_;
+  bool capturing_ = false;
+  std::int64_t captureStartSteadyUs_ = 0;
 };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <string_view>
 
 #include "common/CommandSender.h"
 #include "common/SessionLog.h"
@@ -14,6 +13,4 @@ struct AdapterContext {
   WindowControls& controls;  // the lamp and the buttons, through ShowLinkPhase
   // A failure that ends the session (the port is closed at once).
   std::function<void()> disconnect;
-  // An engine-speed answer while observing, filtered: "410C1AF8".
-  std::function<void(std::string_view filtered)> speedAnswer;
 };

@@ -2,19 +2,21 @@
 
 #include <string_view>
 
+#include "adapter/AnswerMeaning.h"
 #include "common/LinkPhase.h"
 
 // One adapter family's side of the session: how the interface and the bus
 // are brought up, what its answers mean, and the requests of the polling
-// loop. The session hands it each complete answer; acquisition moves it
-// between ready and observing.
+// loop. The dialogue sends only its own set-up requests; every request of
+// the polling loop goes out from the loop.
 class AdapterDialogue {
  public:
   virtual ~AdapterDialogue() = default;
   // The port has just opened: reset the interface.
   virtual void Start() = 0;
-  // One complete answer: every byte received up to and including the prompt.
-  virtual void HandleAnswer(std::string_view answer) = 0;
+  // One complete answer (every byte received up to and including the
+  // prompt): traced, handled, and what it meant to the polling loop.
+  virtual AnswerMeaning HandleAnswer(std::string_view answer) = 0;
   virtual LinkPhase Phase() const = 0;
   // The session and acquisition move the phase: kIdle on disconnect,
   // kObserving and back to kReady, kManualCommand.

@@ -2,134 +2,145 @@
 
 #include <string>
 
-#include "common/LinkState.h"
-
-namespace {
-
-std::string SpeedList() {
-  std::string list = std::to_string(AdapterFinder::kFirstBaudRate);
-  for (int speed : AdapterFinder::kSearchedBaudRates) list += ", " + std::to_string(speed);
-  return list;
+AdapterFinder::AdapterFinder(std::span<const AdapterFamily> families, const AdapterContext& context,
+                             SerialLine& line, Alarm* alarm)
+    : families_(families),
+      log_(context.log),
+      line_(line),
+      alarm_(alarm),
+      disconnect_(context.disconnect) {
+  for (std::size_t i = 0; i < families_.size(); ++i) {
+    dialogues_.push_back(families_[i].makeDialogue(context));
+    for (int speed : families_[i].searchedBaudRates) attempts_.push_back({i, speed});
+  }
 }
 
-}  // namespace
-
-AdapterFinder::AdapterFinder(Elm323Dialogue& elm323, Elm327Dialogue& elm327, Line line)
-    : elm323_(elm323), elm327_(elm327), line_(std::move(line)), current_(&elm323) {}
-
 void AdapterFinder::Start() {
-  current_ = &elm323_;
-  elm323_.Start();
+  current_ = 0;
+  Current().Start();
   step_ = Step::kFirstTry;
   Wait(kFirstTryMs);
 }
 
-void AdapterFinder::HandleAnswer(std::string_view answer) {
+AnswerMeaning AdapterFinder::HandleAnswer(std::string_view answer) {
   switch (step_) {
-    case Step::kFirstTry: FirstTryAnswered(answer); break;
+    case Step::kFirstTry: return FirstTryAnswered(answer);
     case Step::kProbe: ProbeAnswered(answer); break;
     case Step::kReset: ResetAnswered(answer); break;
     case Step::kIdle:
-    case Step::kFound: current_->HandleAnswer(answer); break;
+    case Step::kFound: return Current().HandleAnswer(answer);
   }
+  return {};
 }
 
-// At 9600 baud: an ELM327 banner takes the ELM327 road, anything else is the
-// ELM323 dialogue's, which leaves its first step only on its own banner.
-void AdapterFinder::FirstTryAnswered(std::string_view answer) {
-  if (Elm327Dialogue::IsBanner(answer)) {
-    current_ = &elm327_;
-    elm327_.SetBaudRate(HasLineSpeed() ? kFirstBaudRate : 0);
-    elm327_.Adopt();
-    elm327_.HandleAnswer(answer);
+// At 9600 baud: another family's banner takes that family's road, anything
+// else is the first family's, whose dialogue leaves its first step only on
+// its own banner.
+AnswerMeaning AdapterFinder::FirstTryAnswered(std::string_view answer) {
+  for (std::size_t i = 1; i < families_.size(); ++i) {
+    if (!families_[i].holdsBanner(answer)) continue;
+    current_ = i;
+    Current().SetBaudRate(line_.HasLineSpeed() ? kFirstBaudRate : 0);
+    Current().Adopt();
+    const AnswerMeaning meaning = Current().HandleAnswer(answer);
     Found();
-    return;
+    return meaning;
   }
-  elm323_.HandleAnswer(answer);
-  if (elm323_.linkState() != stResetSent) Found();
+  const AnswerMeaning meaning = Current().HandleAnswer(answer);
+  if (Current().Detected()) Found();
+  return meaning;
 }
 
-// Any ELM327 answers the probe with "?"; what a wrong speed makes of the
-// bytes seldom holds one, and a reset that brings no banner moves on anyway.
 void AdapterFinder::ProbeAnswered(std::string_view answer) {
-  line_.log.Append(Elm327Answer::Trace(answer) + " : PROBE " +
-                   std::to_string(kSearchedBaudRates[speedIndex_]));
-  if (answer.find('?') == std::string_view::npos) return;
+  const Attempt& attempt = attempts_[attempt_];
+  const AdapterFamily& family = families_[attempt.family];
+  log_.Append(family.trace(answer) + " : PROBE " + std::to_string(attempt.baudRate));
+  if (!family.answersProbe(answer)) return;
   step_ = Step::kReset;
-  current_ = &elm327_;
-  elm327_.SetBaudRate(kSearchedBaudRates[speedIndex_]);
-  elm327_.Start();
+  current_ = attempt.family;
+  Current().SetBaudRate(attempt.baudRate);
+  Current().Start();
   Wait(kResetMs);
 }
 
 void AdapterFinder::ResetAnswered(std::string_view answer) {
-  elm327_.HandleAnswer(answer);
-  if (elm327_.Detected()) Found();
+  Current().HandleAnswer(answer);
+  if (Current().Detected()) Found();
 }
 
 void AdapterFinder::AlarmRang() {
-  if (step_ == Step::kFirstTry && !HasLineSpeed()) {
+  if (step_ == Step::kFirstTry && !line_.HasLineSpeed()) {
     step_ = Step::kIdle;
-    line_.log.Append(
+    log_.Append(
         "Pas de réponse de l'interface : vérifiez qu'elle est allumée, branchée au "
         "véhicule, et l'adresse choisie.");
-    if (line_.disconnect) line_.disconnect();
+    if (disconnect_) disconnect_();
   } else if (step_ == Step::kFirstTry) {
-    line_.log.Append(
-        "Pas de réponse d'une interface ELM323 à 9600 bauds : recherche d'une "
-        "interface ELM327.");
-    speedIndex_ = 0;
+    log_.Append("Pas de réponse d'une interface " + std::string(families_.front().name) + " à " +
+                std::to_string(kFirstBaudRate) + " bauds : recherche d'une interface " +
+                SearchedNames() + ".");
+    attempt_ = 0;
     TryNextSpeed();
   } else if (step_ == Step::kProbe || step_ == Step::kReset) {
-    ++speedIndex_;
+    ++attempt_;
     TryNextSpeed();
   }
 }
 
 void AdapterFinder::TryNextSpeed() {
-  if (speedIndex_ >= kSearchedBaudRates.size()) {
+  if (attempt_ >= attempts_.size()) {
     step_ = Step::kIdle;
-    line_.log.Append("Aucune interface trouvée (essayé à " + SpeedList() +
-                     " bauds) : vérifiez le port choisi, le branchement de l'interface et "
-                     "que le contact est mis.");
-    if (line_.disconnect) line_.disconnect();
+    log_.Append("Aucune interface trouvée (essayé à " + SpeedList() +
+                " bauds) : vérifiez le port choisi, le branchement de l'interface et "
+                "que le contact est mis.");
+    if (disconnect_) disconnect_();
     return;
   }
-  const int speed = kSearchedBaudRates[speedIndex_];
+  const Attempt& attempt = attempts_[attempt_];
   step_ = Step::kProbe;
-  current_ = &elm323_;
-  if (line_.setSpeed) line_.setSpeed(speed);
-  line_.log.Append("Essai à " + std::to_string(speed) + " bauds...");
-  line_.sender.Send(kProbe);
+  current_ = 0;
+  line_.SetLineSpeed(attempt.baudRate);
+  log_.Append("Essai à " + std::to_string(attempt.baudRate) + " bauds...");
+  line_.Send(families_[attempt.family].probe);
   Wait(kProbeMs);
 }
 
-bool AdapterFinder::HasLineSpeed() const {
-  return !line_.hasLineSpeed || line_.hasLineSpeed();
+std::string AdapterFinder::SearchedNames() const {
+  std::string names;
+  for (const AdapterFamily& family : families_) {
+    if (family.searchedBaudRates.empty()) continue;
+    names += (names.empty() ? "" : " ou ") + std::string(family.name);
+  }
+  return names;
+}
+
+std::string AdapterFinder::SpeedList() const {
+  std::string list = std::to_string(kFirstBaudRate);
+  for (const Attempt& attempt : attempts_) list += ", " + std::to_string(attempt.baudRate);
+  return list;
 }
 
 void AdapterFinder::Found() {
   step_ = Step::kFound;
-  if (line_.alarm != nullptr) line_.alarm->Stop();
+  if (alarm_ != nullptr) alarm_->Stop();
 }
 
 void AdapterFinder::Wait(int milliseconds) {
-  if (line_.alarm != nullptr) line_.alarm->Start(milliseconds);
+  if (alarm_ != nullptr) alarm_->Start(milliseconds);
 }
 
 LinkPhase AdapterFinder::Phase() const {
   if (step_ == Step::kProbe || step_ == Step::kReset) return LinkPhase::kConnecting;
-  return current_->Phase();
+  return Current().Phase();
 }
 
 void AdapterFinder::SetPhase(LinkPhase phase) {
   if (phase != LinkPhase::kIdle) {
-    current_->SetPhase(phase);
+    Current().SetPhase(phase);
     return;
   }
-  if (line_.alarm != nullptr) line_.alarm->Stop();
+  if (alarm_ != nullptr) alarm_->Stop();
   step_ = Step::kIdle;
-  elm323_.SetPhase(LinkPhase::kIdle);
-  elm327_.SetPhase(LinkPhase::kIdle);
-  current_ = &elm323_;
+  for (auto& dialogue : dialogues_) dialogue->SetPhase(LinkPhase::kIdle);
+  current_ = 0;
 }

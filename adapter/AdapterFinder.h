@@ -1,77 +1,82 @@
 #pragma once
 
-#include <array>
-#include <functional>
+#include <memory>
 #include <string_view>
+#include <vector>
 
+#include "adapter/AdapterContext.h"
 #include "adapter/AdapterDialogue.h"
-#include "adapter/elm323/Elm323Dialogue.h"
-#include "adapter/elm327/Elm327Dialogue.h"
+#include "adapter/AdapterFamily.h"
 #include "common/Alarm.h"
-#include "common/CommandSender.h"
-#include "common/SessionLog.h"
+#include "common/SerialLine.h"
 
 // Finds which adapter family is on the line, and at which speed, then hands
 // every answer to that family's dialogue.
 //
-// The port opens at 9600 baud and the ELM323 dialogue sends its reset, as it
-// always has. An ELM323 banner keeps the ELM323 road; an ELM327 banner takes
-// the ELM327 road at that speed. Nothing intelligible within kFirstTryMs (an
-// ELM323 resets in about one second): each speed of kSearchedBaudRates in
-// turn gets a probe of junk and a carriage return, which any ELM327 answers
-// with "?" and its prompt within kProbeMs; an answer there is followed by a
-// reset that must bring the banner within kResetMs. Bytes read at a wrong
-// speed never end the search: only a banner does, or the last speed. Over a
-// network (a Wi-Fi adapter) the line has no speed: the first wait is the only one.
+// The port opens at 9600 baud and the first family's dialogue sends its
+// reset, as it always has. Another family's banner in the answer takes that
+// family's road at that speed. Nothing intelligible within kFirstTryMs (an
+// ELM323 resets in about one second): each searched speed of each family in
+// turn gets the family's probe, which its interfaces answer within
+// kProbeMs; an answer there is followed by a reset that must bring the
+// banner within kResetMs. Bytes read at a wrong speed never end the search:
+// only a banner does, or the last speed. Over a network (a Wi-Fi adapter)
+// the line has no speed: the first wait is the only one.
 class AdapterFinder : public AdapterDialogue {
  public:
   static constexpr int kFirstTryMs = 2000;
   static constexpr int kProbeMs = 300;
   static constexpr int kResetMs = 2000;
-  static constexpr int kFirstBaudRate = Elm323Dialogue::kBaudRate;
-  static constexpr std::array<int, 4> kSearchedBaudRates = {38400, 115200, 57600, 19200};
-  static constexpr std::string_view kProbe = "\x7f\x7f\r";
+  static constexpr int kFirstBaudRate = 9600;
 
-  // What the search acts on besides the two dialogues.
-  struct Line {
-    SessionLog& log;
-    CommandSender& sender;
-    Alarm* alarm;                                // none: no search, the ELM323 road only
-    std::function<void(int baudRate)> setSpeed;  // the open line's new speed
-    std::function<void()> disconnect;
-    std::function<bool()> hasLineSpeed;  // false over a network: nothing to search
-  };
-
-  AdapterFinder(Elm323Dialogue& elm323, Elm327Dialogue& elm327, Line line);
+  // The families' dialogues act through context; alarm is the wait for an
+  // interface that may not answer (none: no search, the first family only).
+  AdapterFinder(std::span<const AdapterFamily> families, const AdapterContext& context,
+                SerialLine& line, Alarm* alarm);
 
   void Start() override;
-  void HandleAnswer(std::string_view answer) override;
+  AnswerMeaning HandleAnswer(std::string_view answer) override;
   LinkPhase Phase() const override;
   void SetPhase(LinkPhase phase) override;
-  std::string_view FirstPollRequest() const override { return current_->FirstPollRequest(); }
-  std::string_view SpeedRequest() const override { return current_->SpeedRequest(); }
-  std::string_view RepeatRequest() const override { return current_->RepeatRequest(); }
-  bool HoldsWhileBusy() const override { return current_->HoldsWhileBusy(); }
+  std::string_view FirstPollRequest() const override { return Current().FirstPollRequest(); }
+  std::string_view SpeedRequest() const override { return Current().SpeedRequest(); }
+  std::string_view RepeatRequest() const override { return Current().RepeatRequest(); }
+  bool HoldsWhileBusy() const override { return Current().HoldsWhileBusy(); }
 
   // The wait for an answer is over.
   void AlarmRang();
-  bool OnElm327Road() const { return current_ == &elm327_; }
+  // The family on the line, or the first one until another is found.
+  std::string_view FamilyName() const { return families_[current_].name; }
+  const FamilyDialogue& Dialogue() const { return Current(); }
+  // The speeds the search tries after the first try, over every family.
+  std::size_t SearchedSpeedCount() const { return attempts_.size(); }
 
  private:
   enum class Step { kIdle, kFirstTry, kProbe, kReset, kFound };
+  // One speed of one family's search.
+  struct Attempt {
+    std::size_t family;
+    int baudRate;
+  };
 
-  void FirstTryAnswered(std::string_view answer);
+  AnswerMeaning FirstTryAnswered(std::string_view answer);
   void ProbeAnswered(std::string_view answer);
   void ResetAnswered(std::string_view answer);
   void TryNextSpeed();
   void Found();
-  bool HasLineSpeed() const;
   void Wait(int milliseconds);
+  std::string SpeedList() const;
+  std::string SearchedNames() const;
+  FamilyDialogue& Current() const { return *dialogues_[current_]; }
 
-  Elm323Dialogue& elm323_;
-  Elm327Dialogue& elm327_;
-  Line line_;
-  AdapterDialogue* current_;
+  std::span<const AdapterFamily> families_;
+  std::vector<std::unique_ptr<FamilyDialogue>> dialogues_;
+  std::vector<Attempt> attempts_;
+  SessionLog& log_;
+  SerialLine& line_;
+  Alarm* alarm_;
+  std::function<void()> disconnect_;
+  std::size_t current_ = 0;
   Step step_ = Step::kIdle;
-  std::size_t speedIndex_ = 0;
+  std::size_t attempt_ = 0;
 };

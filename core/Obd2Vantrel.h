@@ -1,21 +1,18 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "acquisition/AcquisitionControl.h"
+#include "acquisition/PollingLoop.h"
 #include "acquisition/SpeedSampler.h"
 #include "adapter/AdapterFinder.h"
-#include "adapter/elm323/Elm323Dialogue.h"
-#include "adapter/elm327/Elm327Dialogue.h"
 #include "chart/IntervalSelection.h"
 #include "chart/RunChart.h"
 #include "common/Alarm.h"
 #include "common/Canvas.h"
 #include "common/Clock.h"
-#include "common/CommandSender.h"
 #include "common/LinkCounters.h"
 #include "common/SampleStore.h"
 #include "common/SelectedInterval.h"
@@ -26,6 +23,7 @@
 #include "link/LinkStatistics.h"
 #include "link/SerialPort.h"
 #include "link/SerialSession.h"
+#include "link/SessionListener.h"
 
 // What the program's logic acts through; the window implements it on its
 // widgets, tests with fakes.
@@ -43,18 +41,20 @@ struct Obd2VantrelEnvironment {
 };
 
 // The whole logic of the window without the window: the state the handlers
-// share and every operation, wired together.
-class Obd2Vantrel : private CommandSender {
+// share and every operation, wired together. Each answer flows one way:
+// port -> session -> polling loop -> adapter family -> loop -> sampler ->
+// store, and the loop sends the next request.
+class Obd2Vantrel : private SessionListener {
  public:
   explicit Obd2Vantrel(const Obd2VantrelEnvironment& env);
 
   // Connection and the session with the interface.
   void SelectPort(std::string name) { session_.SetPortName(std::move(name)); }
   void Connect();
-  void Disconnect() { session_.Disconnect(); }
-  void SendManualCommand(std::string_view command);
-  void Close() { session_.Close(); }
-  void HandleAnswer(std::string_view answer);
+  void Disconnect();
+  void SendManualCommand(std::string_view command) { loop_.SendManualCommand(command); }
+  void Close() { session_.Disconnect(); }
+  void HandleAnswer(std::string_view answer) { loop_.HandleAnswer(answer); }
   void AlarmRang() { finder_.AlarmRang(); }
   void Tick() { statistics_.Tick(); }
 
@@ -76,10 +76,10 @@ class Obd2Vantrel : private CommandSender {
   // The link taken as proved without an interface (a hidden test control).
   void ForceReady();
 
-  // The ELM323 dialogue's numbered state; the phase whatever the family.
-  int linkState() const { return linkState_; }
   LinkPhase phase() const { return finder_.Phase(); }
-  bool onElm327Road() const { return finder_.OnElm327Road(); }
+  // The adapter family on the line, as the log names it, and its dialogue.
+  std::string_view familyName() const { return finder_.FamilyName(); }
+  const FamilyDialogue& family() const { return finder_.Dialogue(); }
   const SampleStore& store() const { return store_; }
   const LinkCounters& counters() const { return counters_; }
   const SelectedInterval& interval() const { return interval_; }
@@ -88,32 +88,23 @@ class Obd2Vantrel : private CommandSender {
   const RunChart& chart() const { return chart_; }
 
  private:
-  AdapterContext FamilyContext();
-  void Send(std::string_view text) override;
-  void KeepPolling();
-  void SendHeldCommand();
-  void ResumePolling();
-  void SetLineSpeed(int baudRate);
+  void PortOpened() override { finder_.Start(); }
+  void AnswerReceived(std::string_view answer) override { HandleAnswer(answer); }
   void DrawRunChart();
 
   SessionLog& log_;
   WindowControls& controls_;
   std::function<void()> chartDrawn_;
-  int linkState_ = 0;
   SampleStore store_;
   LinkCounters counters_;
   SelectedInterval interval_;
   SerialSession session_;
-  Elm323Dialogue elm323_;
-  Elm327Dialogue elm327_;
   AdapterFinder finder_;
-  AcquisitionControl acquisition_;
   SpeedSampler sampler_;
+  PollingLoop loop_;
+  AcquisitionControl acquisition_;
   LinkStatistics statistics_;
   RunChart chart_;
   IntervalSelection selection_;
   ExportWriter export_;
-  // A manual command clicked while a request was in flight, for an
-  // interface that must not be interrupted.
-  std::optional<std::string> heldCommand_;
 };

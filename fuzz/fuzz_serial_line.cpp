@@ -20,8 +20,9 @@
 
 #include "Fakes.h"
 #include "adapter/elm323/ClassifiedAnswer.h"
+#include "adapter/elm323/Elm323Dialogue.h"
+#include "adapter/elm323/LinkState.h"
 #include "adapter/elm327/Elm327Answer.h"
-#include "common/LinkState.h"
 #include "core/Obd2Vantrel.h"
 
 namespace {
@@ -66,6 +67,12 @@ class LinePort : public FakeSerialPort {
   }
 };
 
+// The ELM323 dialogue's numbered state; idle on another family's road.
+int Elm323State(const Obd2Vantrel& logic) {
+  const auto* elm323 = dynamic_cast<const Elm323Dialogue*>(&logic.family());
+  return elm323 != nullptr ? elm323->linkState() : int{stIdle};
+}
+
 // Reads the input front to back; zeros once it is used up.
 class Input {
  public:
@@ -99,7 +106,7 @@ struct Program {
     controls.enabled[Button::btConn] = true;
     logic.SelectPort("ttyUSB0");
     port.mustNotInterrupt = [this] {
-      return logic.onElm327Road() && logic.acquisition().PollRequestPending();
+      return logic.familyName() == "ELM327" && logic.acquisition().PollRequestPending();
     };
   }
 
@@ -190,7 +197,7 @@ void Start(Program& p, std::uint8_t choice) {
   if (target == stObserving && (choice & 0x20)) Guarded([&] { p.logic.StartCapture(); });
   if (target == stObserving && !(choice & 0x20)) Guarded([&] { p.logic.Observe(); });
   if (target == stManualCommand) Guarded([&] { p.logic.SendManualCommand("0100"); });
-  Check(p.logic.linkState() == target);
+  Check(Elm323State(p.logic) == target);
 }
 
 // A few simulated speed answers as the hidden test control hands them over,
@@ -241,7 +248,7 @@ void OtherAction(Program& p, int action, Input& in) {
     case 14: return SimulatedAnswers(p, in.Byte());
     case 15:
       // The hidden control takes the link as proved whatever is in flight.
-      if (!logic.onElm327Road()) logic.ForceReady();
+      if (logic.familyName() != "ELM327") logic.ForceReady();
       return;
     case 16:
       if (p.alarm.running) {
@@ -267,7 +274,7 @@ void CheckSample(const TRpmSample& s) {
 
 // Checks what is new since the last call: records stored and log lines.
 void CheckInvariants(Program& p) {
-  Check(p.logic.linkState() >= stIdle && p.logic.linkState() <= stManualCommand);
+  Check(Elm323State(p.logic) >= stIdle && Elm323State(p.logic) <= stManualCommand);
   Check(p.logic.phase() != LinkPhase::kIdle || !p.alarm.running);
   const SampleStore& store = p.logic.store();
   Check(store.sampleCount >= 0 && store.sampleCount <= SampleStore::kCapacity);

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "AcquisitionFixture.h"
-#include "common/LinkState.h"
+#include "adapter/elm323/LinkState.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ void Answer(Sampling& s, std::string_view answer) {
                  s.controls.TextOf(Text::lbRpm), s.controls.gaugePosition};
   s.sender.sent.clear();
   s.clock.Advance(0.25 * static_cast<double>(answer.size()));
-  s.sampler.HandleSpeedAnswer(answer);
+  s.TakeSpeed(answer);
   if (answer.starts_with("410C")) {
     CheckSpeedAnswer(s, b, answer);
   } else {

@@ -19,10 +19,11 @@ std::string Transfer(std::int32_t total, std::int32_t before) {
 }  // namespace
 
 LinkStatistics::LinkStatistics(const LinkCounters& counters, WindowControls& controls,
-                               const Clock& clock)
-    : counters_(counters), controls_(controls), clock_(clock) {}
+                               const Clock& clock, const SerialLine& line)
+    : counters_(counters), controls_(controls), clock_(clock), line_(line) {}
 
 void LinkStatistics::Tick() {
+  FollowLineSpeed();
   controls_.SetText(Text::lbFreq,
                     std::to_string(Delta(counters_.speedAnswers, prevSpeedAnswers_)) + " Hz");
   controls_.SetText(Text::lbOut, Transfer(counters_.bytesReceived, prevBytesReceived_));
@@ -43,7 +44,10 @@ void LinkStatistics::Tick() {
   prevBytesSent_ = counters_.bytesSent;
 }
 
-void LinkStatistics::SetBaudRate(int baudRate) {
+void LinkStatistics::FollowLineSpeed() {
+  const int baudRate = line_.LineSpeed();
+  if (baudRate == scaleBaudRate_) return;
+  scaleBaudRate_ = baudRate;
   fullScaleBytesPerSecond_ = std::max(baudRate / 8, 1);
   controls_.SetText(Text::Label6, ScaleLabel(baudRate));
 }

@@ -5,26 +5,31 @@
 
 #include "common/Clock.h"
 #include "common/LinkCounters.h"
+#include "common/SerialLine.h"
 #include "common/WindowControls.h"
 
 // The "Contrôle" figures refreshed by each tick of Timer1: answers per
-// second, bytes received and sent with their rates, the connection's duration.
+// second, bytes received and sent with their rates, the connection's
+// duration, and the throughput gauge, whose scale follows the line's speed.
 class LinkStatistics {
  public:
-  LinkStatistics(const LinkCounters& counters, WindowControls& controls, const Clock& clock);
+  LinkStatistics(const LinkCounters& counters, WindowControls& controls, const Clock& clock,
+                 const SerialLine& line);
 
   void Tick();
-  // The throughput gauge's full scale is the line's byte rate (10 bits a
-  // byte): 1200 bytes per second at 9600 baud, shown as "1,2K".
-  void SetBaudRate(int baudRate);
   static std::string ScaleLabel(int baudRate);
 
  private:
   const LinkCounters& counters_;
   WindowControls& controls_;
   const Clock& clock_;
+  const SerialLine& line_;
   std::int32_t prevSpeedAnswers_ = 0;
   std::int32_t prevBytesReceived_ = 0;
   std::int32_t prevBytesSent_ = 0;
+  // The throughput gauge's full scale is the line's byte rate (10 bits a
+  // byte): 1200 bytes per second at 9600 baud, shown as "1,2K".
+  void FollowLineSpeed();
+  int scaleBaudRate_ = 0;  // none shown yet
   int fullScaleBytesPerSecond_ = 1200;
 };

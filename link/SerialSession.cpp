@@ -1,11 +1,8 @@
 #include "link/SerialSession.h"
 
-#include "common/LinkPhase.h"
-#include "common/Win1252.h"
-
-SerialSession::SerialSession(SerialPort& port, SessionLog& log, WindowControls& controls,
-                             const Clock& clock, LinkCounters& counters)
-    : port_(port), log_(log), controls_(controls), clock_(clock), counters_(counters) {
+SerialSession::SerialSession(SerialPort& port, SessionLog& log, const Clock& clock,
+                             LinkCounters& counters)
+    : port_(port), log_(log), clock_(clock), counters_(counters) {
   port_.SetEvents(this);
 }
 
@@ -14,33 +11,10 @@ SerialSession::~SerialSession() {
 }
 
 void SerialSession::Connect(const PortSettings& settings) {
-  port_.Open(portName_, settings);  // the after-open step sends the reset command
-  ShowLinkPhase(LinkPhase::kConnecting, controls_);
+  lineSpeed_ = settings.baudRate;
+  port_.Open(portName_, settings);  // the listener resets the interface once it is open
   counters_.connectTime = clock_.Now();
   counters_.connectSteadyUs = clock_.SteadyMicroseconds();
-  controls_.SetTimerRunning(true);
-}
-
-void SerialSession::Disconnect() {
-  controls_.SetTimerRunning(false);
-  port_.Close();
-  if (adapter_ != nullptr) adapter_->SetPhase(LinkPhase::kIdle);
-  ShowLinkPhase(LinkPhase::kIdle, controls_);
-}
-
-void SerialSession::SendManualCommand(std::string_view command) {
-  log_.Append("Envoi de commande >" + Win1252ToUtf8(command));
-  if (adapter_ != nullptr) adapter_->SetPhase(LinkPhase::kManualCommand);
-  Send(std::string(command) + "\r");
-}
-
-void SerialSession::Close() {
-  port_.Close();
-}
-
-void SerialSession::ChangeBaudRate(int baudRate) {
-  port_.SetBaudRate(baudRate);
-  rxBuffer_.clear();
 }
 
 void SerialSession::Send(std::string_view text) {
@@ -48,12 +22,19 @@ void SerialSession::Send(std::string_view text) {
   AddCount(counters_.bytesSent, static_cast<std::int64_t>(text.size()));
 }
 
+void SerialSession::SetLineSpeed(int baudRate) {
+  lineSpeed_ = baudRate;
+  if (!port_.IsOpen()) return;
+  port_.SetBaudRate(baudRate);
+  rxBuffer_.clear();
+}
+
 void SerialSession::Opened() {
   // Bytes of an answer cut off by the last disconnect would be taken for the
   // beginning of the reset answer.
   rxBuffer_.clear();
   log_.Append("\r\nOuverture du port " + portName_);
-  if (adapter_ != nullptr) adapter_->Start();
+  if (listener_ != nullptr) listener_->PortOpened();
 }
 
 void SerialSession::Closed() {
@@ -70,7 +51,7 @@ void SerialSession::PromptReceived() {
   // a stale answer is never glued in front of the next one.
   std::string answer;
   answer.swap(rxBuffer_);
-  if (handleAnswer_) handleAnswer_(answer);
+  if (listener_ != nullptr) listener_->AnswerReceived(answer);
 }
 
 void SerialSession::LineError() {

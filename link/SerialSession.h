@@ -1,45 +1,37 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
-#include "adapter/AdapterDialogue.h"
 #include "common/Clock.h"
-#include "common/CommandSender.h"
 #include "common/LinkCounters.h"
+#include "common/SerialLine.h"
 #include "common/SessionLog.h"
-#include "common/WindowControls.h"
 #include "link/SerialPort.h"
+#include "link/SessionListener.h"
 
-// The serial session with the interface: connect, disconnect, the manual
-// command, and the framing of received bytes into answers on the prompt ">".
-// Whatever the adapter family: its dialogue is started when the port opens.
-class SerialSession : public SerialPortEvents, public CommandSender {
+// The serial session with the interface: opening and closing the port, the
+// bytes sent and their count, the line's speed, and the framing of received
+// bytes into answers on the prompt ">", which go to the listener.
+class SerialSession : public SerialPortEvents, public SerialLine {
  public:
-  using AnswerHandler = std::function<void(std::string_view answer)>;
-
-  SerialSession(SerialPort& port, SessionLog& log, WindowControls& controls, const Clock& clock,
-                LinkCounters& counters);
+  SerialSession(SerialPort& port, SessionLog& log, const Clock& clock, LinkCounters& counters);
   ~SerialSession() override;
 
-  void SetAnswerHandler(AnswerHandler handler) { handleAnswer_ = std::move(handler); }
-  void SetAdapter(AdapterDialogue* adapter) { adapter_ = adapter; }
+  void SetListener(SessionListener* listener) { listener_ = listener; }
   // The port chosen in the port list; the next connect opens it.
   void SetPortName(std::string name) { portName_ = std::move(name); }
   const std::string& PortName() const { return portName_; }
   bool IsOpen() const { return port_.IsOpen(); }
-  bool HasLineSpeed() const { return port_.HasLineSpeed(); }
 
   void Connect(const PortSettings& settings);
   void Connect() { Connect(PortSettings{}); }
-  void Disconnect();
-  void SendManualCommand(std::string_view command);
-  void Close();
-  // A new speed for the open line; what was received at the old one is dropped.
-  void ChangeBaudRate(int baudRate);
+  void Disconnect() { port_.Close(); }
 
   void Send(std::string_view text) override;
+  void SetLineSpeed(int baudRate) override;
+  bool HasLineSpeed() const override { return port_.HasLineSpeed(); }
+  int LineSpeed() const override { return lineSpeed_; }
 
   void Opened() override;
   void Closed() override;
@@ -53,11 +45,10 @@ class SerialSession : public SerialPortEvents, public CommandSender {
  private:
   SerialPort& port_;
   SessionLog& log_;
-  WindowControls& controls_;
   const Clock& clock_;
   LinkCounters& counters_;
-  AdapterDialogue* adapter_ = nullptr;
-  AnswerHandler handleAnswer_;
+  SessionListener* listener_ = nullptr;
   std::string portName_;
   std::string rxBuffer_;
+  int lineSpeed_ = 0;
 };

@@ -1,15 +1,10 @@
 #include "adapter/elm323/Elm323Dialogue.h"
 
 #include "adapter/ObdStandard.h"
-#include "common/LinkState.h"
+#include "adapter/elm323/LinkState.h"
 #include "common/Win1252.h"
 
 namespace {
-
-// Sent when polling receives a service-01 answer that is not an engine speed:
-// the engine-speed request again, so the interface's last command is once
-// more the one the polling loop repeats.
-constexpr std::string_view kCorrectionRequest = "010c\r";
 
 bool IsSpeedAnswer(const ClassifiedAnswer& a) {
   return a.answerClass == AnswerClass::ANSW && a.lowerFiltered.starts_with("410c");
@@ -17,13 +12,20 @@ bool IsSpeedAnswer(const ClassifiedAnswer& a) {
 
 }  // namespace
 
-Elm323Dialogue::Elm323Dialogue(int& linkState, const AdapterContext& context)
-    : linkState_(linkState), context_(context) {}
+Elm323Dialogue::Elm323Dialogue(const AdapterContext& context) : context_(context) {}
 
 void Elm323Dialogue::Start() {
   linkState_ = stResetSent;
   context_.sender.Send("atz\r");
   context_.log.Append("Réinitialisation de l'interface");
+}
+
+void Elm323Dialogue::Adopt() {
+  linkState_ = stResetSent;
+}
+
+bool Elm323Dialogue::Detected() const {
+  return linkState_ > stResetSent;
 }
 
 LinkPhase Elm323Dialogue::Phase() const {
@@ -51,7 +53,7 @@ std::string Elm323Dialogue::StandardLabel(std::string_view filtered) {
   return ObdStandardLabel(filtered.substr(13, 2));
 }
 
-void Elm323Dialogue::HandleAnswer(std::string_view answer) {
+AnswerMeaning Elm323Dialogue::HandleAnswer(std::string_view answer) {
   const ClassifiedAnswer a = ClassifyAnswer(answer);
   context_.log.Append(a.lowerFiltered + " : " + std::string(TokenOf(a.answerClass)) + " " +
                       std::to_string(linkState_));
@@ -63,13 +65,14 @@ void Elm323Dialogue::HandleAnswer(std::string_view answer) {
   handled |= FastInitAnswered(c);
   handled |= LinkProved(a);
   handled |= ManualCommandAnswered(answer);
-  PassSpeedAnswer(a);
+  AnswerMeaning meaning = SpeedAnswer(a);
   handled |= FirstInitFailed(c);
   handled |= SecondInitFailed(c);
   handled |= EarlyData(c);
-  handled |= PollingAnswerChecked(a);
+  handled |= PollingAnswerChecked(a, meaning);
   handled |= ErrorAnswerReported(c);
   ReportUnhandled(handled);
+  return meaning;
 }
 
 bool Elm323Dialogue::ResetAnswered(AnswerClass c) {
@@ -124,10 +127,9 @@ bool Elm323Dialogue::ManualCommandAnswered(std::string_view raw) {
   return true;
 }
 
-void Elm323Dialogue::PassSpeedAnswer(const ClassifiedAnswer& a) {
-  if (linkState_ == stObserving && a.answerClass == AnswerClass::ANSW && context_.speedAnswer) {
-    context_.speedAnswer(a.filtered);
-  }
+AnswerMeaning Elm323Dialogue::SpeedAnswer(const ClassifiedAnswer& a) const {
+  if (linkState_ != stObserving || a.answerClass != AnswerClass::ANSW) return {};
+  return AnswerMeaning::EngineSpeed(a.filtered);
 }
 
 bool Elm323Dialogue::FirstInitFailed(AnswerClass c) {
@@ -151,11 +153,14 @@ bool Elm323Dialogue::EarlyData(AnswerClass c) {
   return true;
 }
 
-bool Elm323Dialogue::PollingAnswerChecked(const ClassifiedAnswer& a) {
+// A service-01 answer that is not an engine speed: the polling loop sends
+// the engine-speed request again, so the interface's last command is once
+// more the one the loop repeats.
+bool Elm323Dialogue::PollingAnswerChecked(const ClassifiedAnswer& a, AnswerMeaning& meaning) {
   if (linkState_ != stObserving || a.answerClass != AnswerClass::ANSW) return false;
   if (!a.lowerFiltered.starts_with("410c")) {
     context_.log.Append("Arrivée de données innatendues, correction.");
-    context_.sender.Send(kCorrectionRequest);
+    meaning = AnswerMeaning::WrongPid();
   }
   return true;
 }

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "adapter/AdapterContext.h"
-#include "adapter/AdapterDialogue.h"
+#include "adapter/FamilyDialogue.h"
 #include "adapter/elm323/ClassifiedAnswer.h"
 
 // The dialogue with an ELM323: each complete answer is classified, traced,
@@ -12,14 +12,18 @@
 // fall-back to fast initiation, proof of the link, then polling). The
 // numbered states are this family's own; the rest of the program sees them
 // as a phase.
-class Elm323Dialogue : public AdapterDialogue {
+class Elm323Dialogue : public FamilyDialogue {
  public:
   static constexpr int kBaudRate = 9600;
 
-  Elm323Dialogue(int& linkState, const AdapterContext& context);
+  explicit Elm323Dialogue(const AdapterContext& context);
 
+  // The ELM323 runs at 9600 baud only: nothing to note.
+  void SetBaudRate(int) override {}
   void Start() override;
-  void HandleAnswer(std::string_view answer) override;
+  void Adopt() override;
+  bool Detected() const override;
+  AnswerMeaning HandleAnswer(std::string_view answer) override;
   LinkPhase Phase() const override;
   void SetPhase(LinkPhase phase) override;
   std::string_view FirstPollRequest() const override { return "\r"; }
@@ -27,7 +31,9 @@ class Elm323Dialogue : public AdapterDialogue {
   std::string_view RepeatRequest() const override { return "\r"; }
   bool HoldsWhileBusy() const override { return false; }
 
+  // The numbered state, as the trace lines show it; the tests set it too.
   int linkState() const { return linkState_; }
+  void SetLinkState(int state) { linkState_ = state; }
 
   // The label of the OBD standard in characters 14 and 15 of a filtered answer.
   static std::string StandardLabel(std::string_view filtered);
@@ -40,14 +46,14 @@ class Elm323Dialogue : public AdapterDialogue {
   bool FastInitAnswered(AnswerClass c);
   bool LinkProved(const ClassifiedAnswer& a);
   bool ManualCommandAnswered(std::string_view raw);
-  void PassSpeedAnswer(const ClassifiedAnswer& a);
+  AnswerMeaning SpeedAnswer(const ClassifiedAnswer& a) const;
   bool FirstInitFailed(AnswerClass c);
   bool SecondInitFailed(AnswerClass c);
   bool EarlyData(AnswerClass c);
-  bool PollingAnswerChecked(const ClassifiedAnswer& a);
+  bool PollingAnswerChecked(const ClassifiedAnswer& a, AnswerMeaning& meaning);
   bool ErrorAnswerReported(AnswerClass c);
   void ReportUnhandled(bool handled);
 
-  int& linkState_;
+  int linkState_ = 0;
   AdapterContext context_;
 };

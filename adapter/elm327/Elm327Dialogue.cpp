@@ -62,10 +62,6 @@ bool Elm327Dialogue::Detected() const {
   return detected_;
 }
 
-bool Elm327Dialogue::IsBanner(std::string_view answer) {
-  return Elm327Answer::HoldsBanner(answer);
-}
-
 LinkPhase Elm327Dialogue::Phase() const {
   switch (step_) {
     case Step::kIdle: return LinkPhase::kIdle;
@@ -121,7 +117,7 @@ char Elm327Dialogue::CountDigit() const {
   return kHexDigits[static_cast<std::size_t>(std::clamp(ecuCount_, 1, 15))];
 }
 
-void Elm327Dialogue::HandleAnswer(std::string_view answer) {
+AnswerMeaning Elm327Dialogue::HandleAnswer(std::string_view answer) {
   const Elm327Answer a =
       Elm327Answer::Classify(answer, echoOn_ ? std::string_view(lastCommand_) : "", headersOn_);
   context_.log.Append(a.trace + " : " + std::string(TokenOf(a.kind)) + " " +
@@ -142,9 +138,10 @@ void Elm327Dialogue::HandleAnswer(std::string_view answer) {
     case Step::kHeadersOn: HeadersOnAnswered(a); break;
     case Step::kCountCheck: CountChecked(a); break;
     case Step::kReady: ReadyAnswered(a); break;
-    case Step::kObserving: SpeedPolled(a); break;
+    case Step::kObserving: return SpeedPolled(a);
     case Step::kManualCommand: ManualCommandAnswered(answer); break;
   }
+  return {};
 }
 
 void Elm327Dialogue::ResetAnswered(const Elm327Answer& a) {
@@ -248,11 +245,12 @@ void Elm327Dialogue::ReadyAnswered(const Elm327Answer& a) {
   if (a.kind != Kind::kData) Report(a);
 }
 
-void Elm327Dialogue::SpeedPolled(const Elm327Answer& a) {
-  if (ResetItself(a)) return;
+AnswerMeaning Elm327Dialogue::SpeedPolled(const Elm327Answer& a) {
+  if (ResetItself(a)) return {};
   const std::optional<std::string> speed = EngineSpeed(a);
-  if (!speed) return Report(a);
-  if (context_.speedAnswer) context_.speedAnswer(*speed);
+  if (speed) return AnswerMeaning::EngineSpeed(*speed);
+  Report(a);
+  return {};
 }
 
 // A chip that restarted (its supply dipped while the engine was cranked)

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "adapter/AdapterContext.h"
-#include "adapter/AdapterDialogue.h"
+#include "adapter/FamilyDialogue.h"
 #include "adapter/elm327/Elm327Answer.h"
 
 // The dialogue with an ELM327 or a clone: reset, set-up (echo, linefeeds,
@@ -14,23 +14,21 @@
 // engine's line can be told apart) and a trial of the response count, which
 // spares the chip's final wait on every poll. Each answer is traced, then
 // moves the numbered step on.
-class Elm327Dialogue : public AdapterDialogue {
+class Elm327Dialogue : public FamilyDialogue {
  public:
   explicit Elm327Dialogue(const AdapterContext& context);
 
   // The speed the port runs at, named in the detection line; 0 for a
   // network link (a Wi-Fi adapter).
-  void SetBaudRate(int baudRate);
+  void SetBaudRate(int baudRate) override;
   // Sends the reset; the next answer is the reset's.
   void Start() override;
   // The reset was sent already (the first try at 9600): as Start, without sending.
-  void Adopt();
+  void Adopt() override;
   // The banner came since the last Start or Adopt.
-  bool Detected() const;
-  // An ELM327 banner anywhere in a raw answer.
-  static bool IsBanner(std::string_view answer);
+  bool Detected() const override;
 
-  void HandleAnswer(std::string_view answer) override;
+  AnswerMeaning HandleAnswer(std::string_view answer) override;
   LinkPhase Phase() const override;
   // kIdle forgets everything the dialogue learnt.
   void SetPhase(LinkPhase phase) override;
@@ -79,7 +77,7 @@ class Elm327Dialogue : public AdapterDialogue {
   void SendCountCheck();
   void CountChecked(const Elm327Answer& a);
   void ReadyAnswered(const Elm327Answer& a);
-  void SpeedPolled(const Elm327Answer& a);
+  AnswerMeaning SpeedPolled(const Elm327Answer& a);
   void ManualCommandAnswered(std::string_view raw);
   bool ResetItself(const Elm327Answer& a);
 

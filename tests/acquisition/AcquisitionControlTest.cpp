@@ -26,8 +26,7 @@ void Enter(AcquisitionFixture& f, Situation s) {
   if (s == Situation::Polling) f.acquisition.Observe();
   if (s == Situation::Recording) f.acquisition.StartCapture();
   if (s == Situation::Stopped) {
-    f.acquisition.StartCapture();
-    f.acquisition.PollRequestSent();  // the request of the loop still on its way
+    f.acquisition.StartCapture();  // its request still on its way
     f.acquisition.StopCapture();
   }
   f.store.sampleCount = 5;
@@ -38,6 +37,7 @@ void Enter(AcquisitionFixture& f, Situation s) {
 
 class AcquisitionButtons : public testing::TestWithParam<Row> {};
 
+const std::string kSpeed = "41 0C 1A F8\r\r>";
 const std::string kObserve = "Lancement de l'observation du régime moteur.";
 const std::string kStart = "Démarrage de la capture du régime moteur.";
 const std::string kStop = "Arrêt de l'observation/capture du régime moteur.";
@@ -56,7 +56,7 @@ TEST_P(AcquisitionButtons, ActAsTheSituationAllows) {
     case Click::Stop: f.acquisition.StopCapture(); break;
   }
   const Expect& e = row.expect;
-  EXPECT_EQ(f.linkState, e.linkState);
+  EXPECT_EQ(f.LinkState(), e.linkState);
   EXPECT_EQ(f.acquisition.observing(), e.observing);
   EXPECT_EQ(f.acquisition.capturing(), e.capturing);
   EXPECT_EQ(f.sender.sent, e.sent);
@@ -79,10 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
         Row{Situation::Ready, Click::Stop, {7, false, false, "", {kStop}, true}},
         Row{Situation::Polling, Click::Observe, {8, true, false, "", {}, false}},
         Row{Situation::Polling, Click::Start, {8, true, true, "", {kStart}, false}},
-        Row{Situation::Polling, Click::Stop, {7, false, false, "", {kStop}, true}},
+        // The loop's request in flight keeps the link observing until it is answered.
+        Row{Situation::Polling, Click::Stop, {8, false, false, "", {kStop}, true}},
         Row{Situation::Recording, Click::Observe, {8, true, true, "", {}, false}},
         Row{Situation::Recording, Click::Start, {8, true, true, "", {kStart}, false}},
-        Row{Situation::Recording, Click::Stop, {7, false, false, "", {kStop, kSummary}, true}},
+        Row{Situation::Recording, Click::Stop, {8, false, false, "", {kStop, kSummary}, true}},
         // Stopped with the last answer still on its way: the link is not ready yet.
         Row{Situation::Stopped, Click::Observe, {8, false, false, "", {}, false}},
         Row{Situation::Stopped, Click::Start, {8, false, true, "", {kStart}, false}},
@@ -91,12 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AcquisitionControlTest, StopThenObserveAgainOnceTheLastAnswerIsBack) {
   AcquisitionFixture f;
   f.acquisition.StartCapture();
-  f.acquisition.PollRequestSent();
   f.acquisition.StopCapture();
-  EXPECT_EQ(f.linkState, stObserving);
-  f.acquisition.AnswerArrived();
-  f.acquisition.ReturnToReadyWhenIdle();
-  EXPECT_EQ(f.linkState, stReady);
+  EXPECT_EQ(f.LinkState(), stObserving);
+  f.loop.HandleAnswer(kSpeed);
+  EXPECT_EQ(f.LinkState(), stReady);
   f.sender.sent.clear();
   f.acquisition.StartCapture();
   EXPECT_EQ(f.sender.sent, "\r");
@@ -107,13 +106,11 @@ TEST(AcquisitionControlTest, StopThenObserveAgainOnceTheLastAnswerIsBack) {
 TEST(AcquisitionControlTest, StartClickedBeforeTheLastAnswerIsBackStartsWhenItIs) {
   AcquisitionFixture f;
   f.acquisition.StartCapture();
-  f.acquisition.PollRequestSent();
   f.acquisition.StopCapture();
   f.acquisition.StartCapture();
   f.sender.sent.clear();
-  f.acquisition.AnswerArrived();
-  f.acquisition.ReturnToReadyWhenIdle();
-  EXPECT_EQ(f.linkState, stObserving);
+  f.loop.HandleAnswer(kSpeed);
+  EXPECT_EQ(f.LinkState(), stObserving);
   EXPECT_EQ(f.sender.sent, "\r");
   EXPECT_TRUE(f.acquisition.capturing());
 }
@@ -129,9 +126,9 @@ TEST(AcquisitionControlTest, CaptureStartIsTakenBeforeTheFirstRequest) {
 TEST(AcquisitionControlTest, ObserveOutsideReadyDoesNothing) {
   for (int state : {stIdle, stSpeedCheckSent, stObserving, stManualCommand}) {
     AcquisitionFixture f;
-    f.linkState = state;
+    f.dialogue.SetLinkState(state);
     f.acquisition.Observe();
-    EXPECT_EQ(f.linkState, state);
+    EXPECT_EQ(f.LinkState(), state);
     EXPECT_TRUE(f.log.lines.empty());
     EXPECT_EQ(f.sender.sent, "");
   }

@@ -20,7 +20,7 @@ TEST_P(SpeedSamplerTable, DecodesShowsAndRepeats) {
   AcquisitionFixture f;
   f.acquisition.Observe();
   f.sender.sent.clear();
-  f.sampler.HandleSpeedAnswer(c.answer);
+  f.TakeSpeed(c.answer);
   EXPECT_EQ(f.counters.speedAnswers, c.counted);
   EXPECT_EQ(f.sender.sent, c.repeated ? "\r" : "");
   EXPECT_EQ(f.controls.gaugeMax, c.gaugeMax);
@@ -50,15 +50,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SpeedSamplerTest, ConversionFailureIsLoggedWithTheConvertedText) {
   AcquisitionFixture f;
   f.acquisition.Observe();
-  f.sampler.HandleSpeedAnswer("410CNODA");
-  f.sampler.HandleSpeedAnswer("410C");
+  f.TakeSpeed("410CNODA");
+  f.TakeSpeed("410C");
   EXPECT_EQ(f.log.lines[1], "'0xNODA' n'est pas une valeur entière correcte");
   EXPECT_EQ(f.log.lines[2], "'0x' n'est pas une valeur entière correcte");
 }
 
 TEST(SpeedSamplerTest, NothingHappensWhileNotObserving) {
   AcquisitionFixture f;
-  f.sampler.HandleSpeedAnswer("410C1AF8");
+  f.TakeSpeed("410C1AF8");
   EXPECT_EQ(f.counters.speedAnswers, 0);
   EXPECT_EQ(f.sender.sent, "");
   EXPECT_EQ(f.controls.TextOf(Text::lbRpm), "");
@@ -67,11 +67,11 @@ TEST(SpeedSamplerTest, NothingHappensWhileNotObserving) {
 TEST(SpeedSamplerTest, WidenedScaleStaysForLaterCaptures) {
   AcquisitionFixture f;
   f.acquisition.Observe();
-  f.sampler.HandleSpeedAnswer("410C7D00");
+  f.TakeSpeed("410C7D00");
   f.acquisition.StopCapture();
-  f.linkState = stReady;
+  f.dialogue.SetLinkState(stReady);
   f.acquisition.StartCapture();
-  f.sampler.HandleSpeedAnswer("410C1AF8");
+  f.TakeSpeed("410C1AF8");
   EXPECT_EQ(f.controls.gaugeMax, 900);
   EXPECT_EQ(f.controls.TextOf(Text::lbRpmMax), "9000");
 }
@@ -89,10 +89,10 @@ TEST(SpeedSamplerTest, CaptureStoresTimedSamples) {
   AcquisitionFixture f;
   f.acquisition.StartCapture();
   f.clock.Advance(12.345);
-  f.sampler.HandleSpeedAnswer("410C1AF8");
+  f.TakeSpeed("410C1AF8");
   f.clock.now -= 0.5;  // the wall clock jumps back: spans stay steady
   f.clock.Advance(0.25);
-  f.sampler.HandleSpeedAnswer("410C2000");
+  f.TakeSpeed("410C2000");
   ASSERT_EQ(f.store.sampleCount, 2);
   EXPECT_EQ(f.store.samples[0].Time, 12.345f);
   EXPECT_EQ(f.store.samples[0].Rpm, 1726.0f);
@@ -105,7 +105,7 @@ TEST(SpeedSamplerTest, FullStoreStopsThenWarnsThenRepeats) {
   f.acquisition.StartCapture();
   for (int i = 0; i < SampleStore::kCapacity - 1; ++i) {
     f.clock.Advance(0.001);
-    f.sampler.HandleSpeedAnswer("410C1AF8");
+    f.TakeSpeed("410C1AF8");
   }
   EXPECT_TRUE(f.acquisition.capturing());
   EXPECT_EQ(f.chartsDrawn, 0);
@@ -118,14 +118,14 @@ TEST(SpeedSamplerTest, FullStoreStopsThenWarnsThenRepeats) {
     EXPECT_EQ(fixture->sender.sent, "");
   };
   f.clock.Advance(0.001);
-  f.sampler.HandleSpeedAnswer("410C2000");
+  f.TakeSpeed("410C2000");
   EXPECT_EQ(f.store.sampleCount, 8000);
   EXPECT_EQ(f.store.samples[7999].Rpm, 2048.0f);
   EXPECT_EQ(f.countAtDraw, 8000);
   EXPECT_EQ(f.controls.messages, (std::vector<std::string>{"Tampon d'acquisition plein !!"}));
   EXPECT_EQ(f.sender.sent, "\r");
   // The answer to that last request is ignored.
-  f.sampler.HandleSpeedAnswer("410C2000");
+  f.TakeSpeed("410C2000");
   EXPECT_EQ(f.store.sampleCount, 8000);
   EXPECT_EQ(f.sender.sent, "\r");
 }

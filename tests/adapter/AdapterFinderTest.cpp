@@ -6,8 +6,10 @@
 #include <algorithm>
 
 #include "Fakes.h"
+#include "adapter/AdapterFamilies.h"
 #include "adapter/AdapterFinder.h"
-#include "common/LinkState.h"
+#include "adapter/elm323/Elm323Dialogue.h"
+#include "adapter/elm323/LinkState.h"
 
 namespace {
 
@@ -24,21 +26,21 @@ struct FinderFixture {
     finder.AlarmRang();
   }
   std::string TakeSent() { return std::exchange(sender.sent, {}); }
+  int LinkState() const {
+    return dynamic_cast<const Elm323Dialogue&>(finder.Dialogue()).linkState();
+  }
+  bool OnElm327Road() const { return finder.FamilyName() == "ELM327"; }
 
-  int linkState = stIdle;
   FakeSessionLog log;
-  RecordingSender sender;
+  FakeSerialLine sender;
   FakeWindowControls controls;
   FakeAlarm alarm;
-  std::vector<int> speeds;
+  std::vector<int>& speeds = sender.speeds;
   int disconnects = 0;
-  bool lineSpeed = true;  // false: a network connection
-  Elm323Dialogue elm323{linkState, AdapterContext{log, sender, controls, {}, {}}};
-  Elm327Dialogue elm327{AdapterContext{log, sender, controls, [] {}, {}}};
-  AdapterFinder finder{
-      elm323, elm327,
-      AdapterFinder::Line{log, sender, &alarm, [this](int baud) { speeds.push_back(baud); },
-                          [this] { ++disconnects; }, [this] { return lineSpeed; }}};
+  bool& lineSpeed = sender.hasSpeed;  // false: a network connection
+  AdapterFinder finder{AdapterFamilies(),
+                       AdapterContext{log, sender, controls, [this] { ++disconnects; }}, sender,
+                       &alarm};
 };
 
 TEST(AdapterFinderTest, Elm323BannerKeepsTheElm323Road) {
@@ -47,8 +49,8 @@ TEST(AdapterFinderTest, Elm323BannerKeepsTheElm323Road) {
   EXPECT_EQ(f.alarm.milliseconds, AdapterFinder::kFirstTryMs);
   f.finder.HandleAnswer("atz\r\r\rELM323 v2.0\r\r>");
   EXPECT_FALSE(f.alarm.running);
-  EXPECT_FALSE(f.finder.OnElm327Road());
-  EXPECT_EQ(f.linkState, stEchoOffSent);
+  EXPECT_FALSE(f.OnElm327Road());
+  EXPECT_EQ(f.LinkState(), stEchoOffSent);
   EXPECT_EQ(f.TakeSent(), "ate0\r");
   EXPECT_TRUE(f.speeds.empty());
 }
@@ -61,7 +63,7 @@ TEST(AdapterFinderTest, Elm327BannerAt9600TakesTheElm327RoadAtOnce) {
     f.TakeSent();
     f.finder.HandleAnswer(banner);
     EXPECT_FALSE(f.alarm.running);
-    EXPECT_TRUE(f.finder.OnElm327Road());
+    EXPECT_TRUE(f.OnElm327Road());
     EXPECT_TRUE(f.Logged(std::string("Interface ELM327 ") + (banner[0] == 'a' ? "v1.5" : "v2.1") +
                          " détectée (9600 bauds)."));
     EXPECT_EQ(f.TakeSent(), "ate0\r");
@@ -77,7 +79,7 @@ TEST(AdapterFinderTest, SilenceAt9600SearchesTheOtherSpeeds) {
       f.Logged("Pas de réponse d'une interface ELM323 à 9600 bauds : recherche d'une "
                "interface ELM327."));
   EXPECT_EQ(f.speeds, (std::vector<int>{38400}));
-  EXPECT_EQ(f.TakeSent(), AdapterFinder::kProbe);
+  EXPECT_EQ(f.TakeSent(), std::string("\x7f\x7f\r"));
   EXPECT_EQ(f.alarm.milliseconds, AdapterFinder::kProbeMs);
   EXPECT_EQ(f.finder.Phase(), LinkPhase::kConnecting);
 
@@ -110,14 +112,14 @@ TEST(AdapterFinderTest, NoiseNeverDerailsTheSearch) {
   f.finder.HandleAnswer("\x12\x80>");
   f.Ring();  // no banner: the next speed
   EXPECT_EQ(f.speeds, (std::vector<int>{38400, 115200, 57600}));
-  EXPECT_EQ(f.TakeSent(), AdapterFinder::kProbe);
+  EXPECT_EQ(f.TakeSent(), std::string("\x7f\x7f\r"));
   EXPECT_EQ(f.disconnects, 0);
 }
 
 TEST(AdapterFinderTest, NoAnswerAtAnySpeedSaysWhatWasTriedAndDisconnects) {
   FinderFixture f;
   f.Ring();
-  for (std::size_t i = 0; i < AdapterFinder::kSearchedBaudRates.size(); ++i) f.Ring();
+  for (std::size_t i = 0; i < f.finder.SearchedSpeedCount(); ++i) f.Ring();
   EXPECT_EQ(f.speeds, (std::vector<int>{38400, 115200, 57600, 19200}));
   EXPECT_EQ(f.log.lines.back(),
             "Aucune interface trouvée (essayé à 9600, 38400, 115200, 57600, 19200 bauds) : "
@@ -150,7 +152,7 @@ TEST(AdapterFinderTest, DisconnectDuringTheSearchStopsIt) {
   f.finder.SetPhase(LinkPhase::kIdle);
   EXPECT_FALSE(f.alarm.running);
   EXPECT_EQ(f.finder.Phase(), LinkPhase::kIdle);
-  EXPECT_FALSE(f.finder.OnElm327Road());
+  EXPECT_FALSE(f.OnElm327Road());
   f.finder.AlarmRang();  // a ring already on its way does nothing
   EXPECT_EQ(f.speeds.size(), 1u);
 }

@@ -2,7 +2,7 @@
 
 #include "Fakes.h"
 #include "adapter/elm323/Elm323Dialogue.h"
-#include "common/LinkState.h"
+#include "adapter/elm323/LinkState.h"
 
 namespace {
 
@@ -13,18 +13,22 @@ struct DialogueFixture {
     return {log.lines.begin() + static_cast<long>(before) + 1, log.lines.end()};
   }
 
-  int linkState = stIdle;
+  // Hands one answer to the dialogue and notes what it meant.
+  void Answer(std::string_view answer) {
+    const AnswerMeaning m = dialogue.HandleAnswer(answer);
+    if (m.kind == AnswerMeaning::Kind::kEngineSpeed) speedAnswers.push_back("410C" + m.field);
+    if (m.kind == AnswerMeaning::Kind::kWrongPid) speedAnswers.emplace_back("wrong PID");
+  }
+
   FakeSessionLog log;
   RecordingSender sender;
   FakeWindowControls controls;
-  Elm323Dialogue dialogue{
-      linkState, AdapterContext{log, sender, controls,
-                                [this] {
-                                  log.Append("Fermeture du port...");
-                                  linkState = stIdle;
-                                  controls.lamp = false;
-                                },
-                                [this](std::string_view f) { speedAnswers.emplace_back(f); }}};
+  Elm323Dialogue dialogue{AdapterContext{log, sender, controls, [this] {
+                                           log.Append("Fermeture du port...");
+                                           dialogue.SetPhase(LinkPhase::kIdle);
+                                           controls.lamp = false;
+                                         }}};
+  // The engine speeds, and the wrong PIDs the polling loop asks again for.
   std::vector<std::string> speedAnswers;
 };
 
@@ -49,9 +53,9 @@ class Elm323DialogueTable : public testing::TestWithParam<Row> {};
 TEST_P(Elm323DialogueTable, MovesStateSendsAndReports) {
   const Row& row = GetParam();
   DialogueFixture f;
-  f.linkState = row.state;
-  f.dialogue.HandleAnswer(row.answer);
-  EXPECT_EQ(f.linkState, row.stateAfter);
+  f.dialogue.SetLinkState(row.state);
+  f.Answer(row.answer);
+  EXPECT_EQ(f.dialogue.linkState(), row.stateAfter);
   EXPECT_EQ(f.sender.sent, row.sent);
   EXPECT_EQ(f.LinesAfterTrace(0), row.lines);
   EXPECT_EQ(f.controls.lamp, row.linkProved);
@@ -95,23 +99,23 @@ INSTANTIATE_TEST_SUITE_P(
             6,
             "010c\r",
             {"Connection établie. Standard : Inconnu"}},
-        // Polling: speed answers go to the sampler; others are corrected.
+        // Polling: speed answers go to the polling loop; others are corrected by it.
         Row{8, kSpeed, 8, "", {}, false, {"410C1AF8"}},
-        Row{8, "41 0c 1a f8\r\r>", 8, "", {}, false, {"410c1af8"}},
+        Row{8, "41 0c 1a f8\r\r>", 8, "", {}, false, {}},
         Row{8,
             "41 1C 06\r\r>",
             8,
-            "010c\r",
+            "",
             {"Arrivée de données innatendues, correction."},
             false,
-            {"411C06"}},
+            {"wrong PID"}},
         Row{8,
             "41\r\r>",
             8,
-            "010c\r",
+            "",
             {"Arrivée de données innatendues, correction."},
             false,
-            {"41"}},
+            {"wrong PID"}},
         // The manual command's answer, then the class messages.
         Row{9,
             "?\r\r>",
@@ -145,9 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Elm323DialogueTest, TraceLineShowsTheStateOnEntry) {
   DialogueFixture f;
-  f.linkState = stSpeedCheckSent;
-  f.dialogue.HandleAnswer(kSpeed);
-  f.dialogue.HandleAnswer("\r>");
+  f.dialogue.SetLinkState(stSpeedCheckSent);
+  f.Answer(kSpeed);
+  f.Answer("\r>");
   EXPECT_EQ(f.log.lines[0], "410c1af8 : ANSW 6");
   EXPECT_EQ(f.log.lines[2], " : UNDEF 7");
 }
@@ -155,12 +159,12 @@ TEST(Elm323DialogueTest, TraceLineShowsTheStateOnEntry) {
 // The answers a real chip sends, from the reset to the proved link.
 TEST(Elm323DialogueTest, FullSequenceProvesTheLink) {
   DialogueFixture f;
-  f.linkState = stResetSent;
+  f.dialogue.SetLinkState(stResetSent);
   for (const char* answer : {"atz\r\r\rELM323 v2.0\r\r>", "ate0\rOK\r\r>",
                              "BUS INIT: ...OK\r41 1C 01\r\r>", kSpeed.c_str()}) {
-    f.dialogue.HandleAnswer(answer);
+    f.Answer(answer);
   }
-  EXPECT_EQ(f.linkState, stReady);
+  EXPECT_EQ(f.dialogue.linkState(), stReady);
   EXPECT_EQ(f.sender.sent, "ate0\r011c\r010c\r");
   EXPECT_EQ(f.log.lines,
             (std::vector<std::string>{
@@ -173,17 +177,17 @@ TEST(Elm323DialogueTest, FullSequenceProvesTheLink) {
 
 TEST(Elm323DialogueTest, FallBackToFastInitiation) {
   DialogueFixture f;
-  f.linkState = stBusInitSent;
-  f.dialogue.HandleAnswer(kBusErr);
+  f.dialogue.SetLinkState(stBusInitSent);
+  f.Answer(kBusErr);
   // With echo off a real chip answers atfi with a bare OK: the dialogue waits.
-  f.dialogue.HandleAnswer("OK\r\r>");
-  EXPECT_EQ(f.linkState, stFastInitSent);
+  f.Answer("OK\r\r>");
+  EXPECT_EQ(f.dialogue.linkState(), stFastInitSent);
   EXPECT_EQ(f.log.lines.back(), "Réponse invalide.");
-  f.dialogue.HandleAnswer("atfi\rOK\r\r>");
-  f.dialogue.HandleAnswer("BUS INIT: OK\r41 1C 03\r\r>");
-  f.dialogue.HandleAnswer(kSpeed);
+  f.Answer("atfi\rOK\r\r>");
+  f.Answer("BUS INIT: OK\r41 1C 03\r\r>");
+  f.Answer(kSpeed);
   EXPECT_EQ(f.sender.sent, "atfi\r011c\r010c\r");
-  EXPECT_EQ(f.linkState, stReady);
+  EXPECT_EQ(f.dialogue.linkState(), stReady);
   EXPECT_EQ(f.log.lines[7], "Connection établie. Standard : OBD I/II");
 }
 

@@ -12,7 +12,6 @@
 #include "WindowFixture.h"
 #include "app/TForm1.h"
 #include "app/WindowFonts.h"
-#include "common/LinkState.h"
 #include "platform/EventGuard.h"
 #include "platform/PortList.h"
 
@@ -101,7 +100,7 @@ TEST_F(TForm1Test, CaptionsFitTheirControls) {
 
 TEST_F(TForm1Test, HiddenControlsHandSimulatedAnswersOver) {
   Control<QPushButton>("Button5")->click();
-  EXPECT_EQ(form.Logic().linkState(), stReady);
+  EXPECT_EQ(form.Logic().phase(), LinkPhase::kReady);
   EXPECT_TRUE(Control("btObs")->isEnabled());
   Control<QPushButton>("Button10")->click();
   EXPECT_EQ(Text("Edit1"), "410C0C80");

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "Fakes.h"
-#include "common/LinkState.h"
 #include "core/Obd2Vantrel.h"
 
 namespace {
@@ -68,13 +67,13 @@ TEST_F(Obd2VantrelTest, StopDropsTheAnswerInFlightThenObserveWorksAgain) {
   logic.StartCapture();
   Answer(kSpeed);
   logic.StopCapture();
-  EXPECT_EQ(logic.linkState(), stObserving);  // the last request is still out
+  EXPECT_EQ(logic.phase(), LinkPhase::kObserving);  // the last request is still out
   logic.Observe();
   EXPECT_EQ(port.written, "\r\r");  // nothing sent while it is
   const size_t lines = log.lines.size();
   Answer(kSpeed);
   EXPECT_EQ(log.lines.size(), lines + 1);  // the trace line only
-  EXPECT_EQ(logic.linkState(), stReady);
+  EXPECT_EQ(logic.phase(), LinkPhase::kReady);
   EXPECT_EQ(logic.store().sampleCount, 1);
   logic.Observe();
   EXPECT_EQ(port.written, "\r\r\r");
@@ -85,7 +84,7 @@ TEST_F(Obd2VantrelTest, StopDropsTheAnswerInFlightThenObserveWorksAgain) {
 TEST_F(Obd2VantrelTest, StopWithNothingInFlightIsReadyAtOnce) {
   ProveLink();
   logic.StopCapture();
-  EXPECT_EQ(logic.linkState(), stReady);
+  EXPECT_EQ(logic.phase(), LinkPhase::kReady);
   EXPECT_EQ(canvas.clears, 1);  // the chart of the empty store
 }
 
@@ -130,7 +129,7 @@ TEST_F(Obd2VantrelTest, AfterAStopTheLastAnswerIsDroppedWhateverItIs) {
   logic.StopCapture();
   Answer("NO DATA\r\r>");
   EXPECT_EQ(port.written, "\r");
-  EXPECT_EQ(logic.linkState(), stReady);
+  EXPECT_EQ(logic.phase(), LinkPhase::kReady);
 }
 
 TEST_F(Obd2VantrelTest, FullStoreStopsWarnsAndDropsTheLastAnswerSilently) {
@@ -154,7 +153,7 @@ TEST_F(Obd2VantrelTest, FullStoreStopsWarnsAndDropsTheLastAnswerSilently) {
   Answer(kSpeed);  // the answer to the request sent after the box
   EXPECT_EQ(log.lines.size(), lines + 1);
   EXPECT_EQ(port.written.size(), 8001u);
-  EXPECT_EQ(logic.linkState(), stReady);
+  EXPECT_EQ(logic.phase(), LinkPhase::kReady);
   EXPECT_FLOAT_EQ(logic.store().samples[7999].Time, 32.0f);
 }
 
@@ -186,7 +185,7 @@ TEST_F(Obd2VantrelTest, ManualCommandDuringPollingTakesTheAnswerInFlight) {
   logic.Observe();
   logic.SendManualCommand("010c");
   Answer(kSpeed);
-  EXPECT_EQ(logic.linkState(), stReady);
+  EXPECT_EQ(logic.phase(), LinkPhase::kReady);
   EXPECT_EQ(port.written, "\r010c\r");
   EXPECT_TRUE(logic.acquisition().observing());
   // Observing is still on: "Observer" restarts the loop on the repeated request.
@@ -212,7 +211,7 @@ class Elm327LogicTest : public Obd2VantrelTest {
     Answer("atz\r\rELM327 v1.5\r\r>");
     AnswerSetUp();
     ASSERT_EQ(logic.phase(), LinkPhase::kReady);
-    ASSERT_TRUE(logic.onElm327Road());
+    ASSERT_TRUE(logic.familyName() == "ELM327");
     port.written.clear();
   }
 };

@@ -19,7 +19,6 @@ class Elm327RunTest : public WindowSession {
     options.insert(options.begin(), {"--family", "elm327"});
     return StartSim(options);
   }
-  LinkPhase Phase() { return form.Logic().phase(); }
 
   // Connects and waits for the proved link; says how long it took.
   bool Find(const std::string& port) {

@@ -28,7 +28,7 @@ TEST_F(FullStoreTest, FullStoreStopsDrawsWarnsAndLetsTheLastAnswerGo) {
   EXPECT_TRUE(stopLoggedBeforeWarning);
 
   // The request sent after the box is answered, and that answer only traced.
-  ASSERT_TRUE(RunUntil([&] { return LinkState() == stReady; }));
+  ASSERT_TRUE(RunUntil([&] { return Phase() == LinkPhase::kReady; }));
   RunFor(200);  // a dozen exchanges' time: long enough for a request that should not come
   const QStringList& lines = LogLines();
   const qsizetype stop = lines.lastIndexOf("Arrêt de l'observation/capture du régime moteur.");

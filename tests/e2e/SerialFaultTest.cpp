@@ -138,7 +138,7 @@ class OddBytesTest : public ScriptedSession {
     Control<QLineEdit>("edCmd")->setText("ati");
     Click("btMCmd");
     Expect("ati\r", answer);
-    EXPECT_TRUE(RunUntil([&] { return LinkState() == stReady; }));
+    EXPECT_TRUE(RunUntil([&] { return Phase() == LinkPhase::kReady; }));
     const QStringList& lines = LogLines();
     return lines.mid(lines.lastIndexOf("Réponse à la commande manuelle :") + 1);
   }
@@ -172,7 +172,7 @@ TEST_F(OddBytesTest, EveryByteFollowedByAPromptIsAnAnswerOfItsOwn) {
   }
   EXPECT_EQ(count("Réponse invalide.") - invalid, 254);
   EXPECT_EQ(count("L'interface n'a pas pu interpreter la commande."), 1);
-  EXPECT_EQ(LinkState(), stReady);
+  EXPECT_EQ(Phase(), LinkPhase::kReady);
   EXPECT_TRUE(errors.empty());
 }
 

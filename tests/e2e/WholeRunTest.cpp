@@ -116,7 +116,7 @@ TEST_F(WholeRunTest, CarThatNeverInitialisesWaitsAfterTheFastInitiation) {
   Click("btDisco");
   EXPECT_EQ(LogLines().back(), "Fermeture du port...");
   EXPECT_FALSE(Logged("Connection fonctionnelle."));
-  EXPECT_EQ(LinkState(), stIdle);
+  EXPECT_EQ(Phase(), LinkPhase::kIdle);
   EXPECT_TRUE(Control("btConn")->isEnabled());
   EXPECT_FALSE(Control("btDemAcq")->isEnabled());
   EXPECT_FALSE(Control<TComLed>("ComLed1")->IsOn());
@@ -133,7 +133,7 @@ TEST_F(WholeRunTest, CarWithoutEngineSpeedSaysSoAndLetsTheUserLeave) {
   EXPECT_FALSE(Control("btDemAcq")->isEnabled());
   Click("btDisco");
   EXPECT_EQ(LogLines().back(), "Fermeture du port...");
-  EXPECT_EQ(LinkState(), stIdle);
+  EXPECT_EQ(Phase(), LinkPhase::kIdle);
 }
 
 TEST_F(WholeRunTest, GarbledAnswersDoNotEndTheCapture) {

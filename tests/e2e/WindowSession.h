@@ -25,9 +25,10 @@
 #include "EventLoop.h"
 #include "PseudoTerminal.h"
 #include "SimProcess.h"
+#include "adapter/elm323/Elm323Dialogue.h"
+#include "adapter/elm323/LinkState.h"
 #include "app/TForm1.h"
 #include "app/WindowFonts.h"
-#include "common/LinkState.h"
 #include "platform/EventGuard.h"
 
 // One exported line, numbers read back.
@@ -127,14 +128,16 @@ class WindowSession : public testing::Test {
     return true;
   }
 
-  int LinkState() { return form.Logic().linkState(); }
+  LinkPhase Phase() { return form.Logic().phase(); }
+  // The ELM323 dialogue's numbered state.
+  int LinkState() { return dynamic_cast<const Elm323Dialogue&>(form.Logic().family()).linkState(); }
   int SampleCount() { return form.Logic().store().sampleCount; }
 
   // Connects to the port at that path and waits for the proved link.
   bool ConnectTo(const std::string& path) {
     form.Logic().SelectPort(path);
     Click("btConn");
-    return RunUntil([&] { return LinkState() == stReady; }, kWaitMs);
+    return RunUntil([&] { return Phase() == LinkPhase::kReady; }, kWaitMs);
   }
 
   // Captures until the condition holds, then stops and waits for the last answer.
@@ -142,7 +145,7 @@ class WindowSession : public testing::Test {
     Click("btDemAcq");
     const bool reached = RunUntil(enough, timeoutMs);
     Click("btStopAcq");
-    return RunUntil([&] { return LinkState() == stReady; }) && reached;
+    return RunUntil([&] { return Phase() == LinkPhase::kReady; }) && reached;
   }
 
   // Drags the selection frame over the chart from one capture time to another.
@@ -246,7 +249,7 @@ class ScriptedSession : public WindowSession {
     Expect("ate0\r", "ate0\rOK\r\r>");
     Expect("011c\r", "BUS INIT: ...OK\r41 1C 06\r\r>");
     Expect("010c\r", "41 0C 0D 48\r\r>");
-    ASSERT_TRUE(RunUntil([&] { return LinkState() == stReady; }));
+    ASSERT_TRUE(RunUntil([&] { return Phase() == LinkPhase::kReady; }));
   }
   // Writes bytes and waits until the program has taken them all.
   void Deliver(const std::string& bytes) {

@@ -23,7 +23,8 @@ class LinkStatisticsTest : public testing::Test {
   LinkCounters counters;
   FakeWindowControls controls;
   FakeClock clock;
-  LinkStatistics statistics{counters, controls, clock};
+  FakeSerialLine line;
+  LinkStatistics statistics{counters, controls, clock, line};
 };
 
 TEST_F(LinkStatisticsTest, FirstTickAfterConnect) {
@@ -97,11 +98,11 @@ TEST_F(LinkStatisticsTest, ThroughputScalesWithTheLineSpeed) {
   };
   for (const Row& row : {Row{9600, "1,2K", 100}, Row{19200, "2,4K", 100}, Row{38400, "4,8K", 50},
                          Row{57600, "7,2K", 33}, Row{115200, "14,4K", 16}}) {
-    statistics.SetBaudRate(row.baudRate);
-    EXPECT_EQ(controls.TextOf(Text::Label6), row.label) << row.baudRate;
+    line.speed = row.baudRate;
     counters.bytesReceived += 2000;
     counters.bytesSent += 400;
     TickAfter(1.0);
+    EXPECT_EQ(controls.TextOf(Text::Label6), row.label) << row.baudRate;
     EXPECT_EQ(controls.throughput, row.percentFor2400BytesPerSecond) << row.baudRate;
   }
 }

@@ -6,7 +6,6 @@
 #include "EventLoop.h"
 #include "Fakes.h"
 #include "PseudoTerminal.h"
-#include "common/LinkState.h"
 #include "core/Obd2Vantrel.h"
 #include "platform/ComPort.h"
 #include "platform/SystemClock.h"
@@ -63,12 +62,12 @@ TEST_F(SessionOverPtyTest, ScriptedInterfaceTakesTheProgramToAProvedLink) {
   ASSERT_TRUE(WaitForLine("Connection fonctionnelle."));
   EXPECT_TRUE(Logged("Connection établie. Standard : OBD II"));
   EXPECT_TRUE(controls.lamp);
-  EXPECT_EQ(logic.linkState(), stReady);
+  EXPECT_EQ(logic.phase(), LinkPhase::kReady);
   // A manual command and its answer, shown whole.
   logic.SendManualCommand("ati");
   Expect("ati\r", "ELM323 v2.0\r\r>");
   ASSERT_TRUE(WaitForLine("ELM323 v2.0\r\r>"));
-  EXPECT_EQ(logic.linkState(), stReady);
+  EXPECT_EQ(logic.phase(), LinkPhase::kReady);
 }
 
 TEST_F(SessionOverPtyTest, FailedInitialisationDisconnects) {
@@ -83,7 +82,7 @@ TEST_F(SessionOverPtyTest, FailedInitialisationDisconnects) {
   ASSERT_NE(failed, log.lines.end());
   EXPECT_EQ(*(failed + 1), "Fermeture du port...");
   EXPECT_FALSE(port.IsOpen());
-  EXPECT_EQ(logic.linkState(), stIdle);
+  EXPECT_EQ(logic.phase(), LinkPhase::kIdle);
   EXPECT_FALSE(controls.lamp);
   EXPECT_TRUE(controls.IsEnabled(Button::btConn));
   EXPECT_FALSE(controls.IsEnabled(Button::btDisco));

@@ -2,20 +2,26 @@
 
 #include "Fakes.h"
 #include "acquisition/AcquisitionControl.h"
+#include "acquisition/PollingLoop.h"
 #include "acquisition/SpeedSampler.h"
 #include "adapter/elm323/Elm323Dialogue.h"
-#include "common/LinkState.h"
+#include "adapter/elm323/LinkState.h"
 
-// The acquisition operations and the sampler over fakes, the link proved.
+// The acquisition operations, the polling loop and the sampler over fakes,
+// the link proved.
 struct AcquisitionFixture {
   AcquisitionFixture() {
+    dialogue.SetLinkState(stReady);
     acquisition.SetDrawRunChart([this] {
       ++chartsDrawn;
       countAtDraw = store.sampleCount;
     });
   }
 
-  int linkState = stReady;
+  int LinkState() const { return dialogue.linkState(); }
+  // An engine-speed answer's filtered text as the dialogue hands it on.
+  void TakeSpeed(std::string_view filtered) { loop.Take(AnswerMeaning::EngineSpeed(filtered)); }
+
   SampleStore store;
   LinkCounters counters;
   FakeSessionLog log;
@@ -23,9 +29,10 @@ struct AcquisitionFixture {
   FakeClock clock;
   FakeWindowControls controls;
   FakeSelectionFrame frame;
-  Elm323Dialogue dialogue{linkState, AdapterContext{log, sender, controls, {}, {}}};
-  AcquisitionControl acquisition{dialogue, store, log, sender, clock, controls, frame};
-  SpeedSampler sampler{acquisition, store, counters, controls, clock, sender, log};
+  Elm323Dialogue dialogue{AdapterContext{log, sender, controls, {}}};
+  SpeedSampler sampler{store, controls, clock};
+  PollingLoop loop{dialogue, sender, log, counters, sampler};
+  AcquisitionControl acquisition{loop, sampler, dialogue, store, log, clock, controls, frame};
   int chartsDrawn = 0;
   int countAtDraw = -1;
 };

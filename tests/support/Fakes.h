@@ -12,6 +12,7 @@
 #include "common/Clock.h"
 #include "common/CommandSender.h"
 #include "common/SelectionFrame.h"
+#include "common/SerialLine.h"
 #include "common/SessionLog.h"
 #include "common/WindowControls.h"
 #include "link/SerialPort.h"
@@ -137,6 +138,23 @@ class RecordingSender : public CommandSender {
  public:
   void Send(std::string_view text) override { sent += text; }
   std::string sent;
+};
+
+// A line that records what is sent and every change of its speed.
+class FakeSerialLine : public SerialLine {
+ public:
+  void Send(std::string_view text) override { sent += text; }
+  void SetLineSpeed(int baudRate) override {
+    speed = baudRate;
+    speeds.push_back(baudRate);
+  }
+  bool HasLineSpeed() const override { return hasSpeed; }
+  int LineSpeed() const override { return speed; }
+
+  std::string sent;
+  std::vector<int> speeds;
+  int speed = 9600;
+  bool hasSpeed = true;  // false: a network connection
 };
 
 class FakeSelectionFrame : public SelectionFrame {

@@ -16,7 +16,8 @@ struct Elm327Fixture {
   Outcome Answer(std::string_view raw) {
     sender.sent.clear();
     const std::size_t before = log.lines.size();
-    dialogue.HandleAnswer(raw);
+    const AnswerMeaning m = dialogue.HandleAnswer(raw);
+    if (m.kind == AnswerMeaning::Kind::kEngineSpeed) speedAnswers.push_back("410C" + m.field);
     return {sender.sent, {log.lines.begin() + static_cast<long>(before) + 1, log.lines.end()}};
   }
 
@@ -25,9 +26,7 @@ struct Elm327Fixture {
   FakeWindowControls controls;
   int disconnects = 0;
   std::vector<std::string> speedAnswers;
-  Elm327Dialogue dialogue{
-      AdapterContext{log, sender, controls, [this] { ++disconnects; },
-                     [this](std::string_view filtered) { speedAnswers.emplace_back(filtered); }}};
+  Elm327Dialogue dialogue{AdapterContext{log, sender, controls, [this] { ++disconnects; }}};
 };
 
 struct Exchange {
@@ -304,8 +303,8 @@ TEST(Elm327Dialogue, IdleForgetsTheHeadersAndTheCount) {
 }
 
 TEST(Elm327Dialogue, BannerTellsAnElm327Apart) {
-  EXPECT_TRUE(Elm327Dialogue::IsBanner("atz\r\r\rELM327 v1.5\r\r>"));
-  EXPECT_FALSE(Elm327Dialogue::IsBanner("atz\r\r\rELM323 v2.0\r\r>"));
+  EXPECT_TRUE(Elm327Answer::HoldsBanner("atz\r\r\rELM327 v1.5\r\r>"));
+  EXPECT_FALSE(Elm327Answer::HoldsBanner("atz\r\r\rELM323 v2.0\r\r>"));
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "acquisition/PollingEvents.h"
+#include "acquisition/SpeedSampler.h"
+#include "adapter/AdapterDialogue.h"
+#include "common/CommandSender.h"
+#include "common/LinkCounters.h"
+#include "common/SessionLog.h"
+
+// The polling loop, the one place a request of the loop is decided and
+// sent: the first request, the repeat after each engine-speed answer, the
+// request again after an answer that no request followed, and the resume
+// once a chip that restarted is set up again. It knows the request in
+// flight, holds a manual command for an interface that must not be
+// interrupted, and counts the answers of a capture that gave no sample.
+class PollingLoop {
+ public:
+  PollingLoop(AdapterDialogue& adapter, CommandSender& line, SessionLog& log,
+              LinkCounters& counters, SpeedSampler& sampler);
+
+  void SetEvents(PollingEvents* events) { events_ = events; }
+
+  // "Observer": the phase moves to observing and the first request goes out.
+  void Start();
+  // The loop stops asking; the request in flight is still answered.
+  void Halt() { polling_ = false; }
+  // Every complete answer from the line.
+  void HandleAnswer(std::string_view answer);
+  // What the loop does with an answer's meaning: engine speeds to the
+  // sampler, the repeat after them; true when a sample was stored.
+  bool Take(const AnswerMeaning& meaning);
+  void SendManualCommand(std::string_view command);
+  // A new connection: a held command is dropped.
+  void Forget() { held_.reset(); }
+  // Back to ready once stopped and the last request is answered.
+  void ReturnToReadyWhenIdle();
+
+  bool polling() const { return polling_; }
+  bool RequestPending() const { return pending_; }
+  int rejectedAnswers() const { return rejected_; }
+  void ClearRejected() { rejected_ = 0; }
+
+ private:
+  void SendRequest(std::string_view request);
+  void SendManual(std::string_view command);
+  void KeepPolling();
+  void SendHeldCommand();
+  void ResumePolling();
+
+  AdapterDialogue& adapter_;
+  CommandSender& line_;
+  SessionLog& log_;
+  LinkCounters& counters_;
+  SpeedSampler& sampler_;
+  PollingEvents* events_ = nullptr;
+  bool polling_ = false;
+  bool pending_ = false;
+  int rejected_ = 0;
+  std::optional<std::string> held_;
+};

@@ -1,0 +1,32 @@
+#include "adapter/AnswerMeaning.h"
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Converts one to four hexadecimal characters; nothing when they are not.
+std::optional<int> ParseHex(std::string_view digits) {
+  if (digits.empty()) return std::nullopt;
+  int value = 0;
+  for (char c : digits) {
+    const int d = HexDigit(c);
+    if (d < 0) return std::nullopt;
+    value = value * 16 + d;
+  }
+  return value;
+}
+
+}  // namespace
+
+AnswerMeaning AnswerMeaning::EngineSpeed(std::string_view filtered) {
+  if (filtered.substr(0, 4) != "410C") return AnswerMeaning{};
+  const std::string_view field = filtered.substr(4, 4);
+  const std::optional<int> raw = ParseHex(field);
+  return AnswerMeaning{Kind::kEngineSpeed, std::string(field),
+                       raw ? std::optional<int>(*raw / 4) : std::nullopt};
+}

@@ -1,0 +1,29 @@
+#include "adapter/elm327/Elm327Family.h"
+
+#include <array>
+
+#include "adapter/elm327/Elm327Answer.h"
+#include "adapter/elm327/Elm327Dialogue.h"
+
+namespace {
+
+constexpr std::array<int, 4> kSearchedBaudRates = {38400, 115200, 57600, 19200};
+
+// Junk then CR: any ELM327 answers "?" and its prompt; what a wrong speed
+// makes of the bytes seldom holds one.
+constexpr std::string_view kProbe = "\x7f\x7f\r";
+
+bool AnswersProbe(std::string_view answer) {
+  return answer.find('?') != std::string_view::npos;
+}
+
+std::unique_ptr<FamilyDialogue> MakeDialogue(const AdapterContext& context) {
+  return std::make_unique<Elm327Dialogue>(context);
+}
+
+}  // namespace
+
+AdapterFamily Elm327Family() {
+  return AdapterFamily{"ELM327",           kSearchedBaudRates,  kProbe,      AnswersProbe,
+                       Elm327Answer::Trace, Elm327Answer::HoldsBanner, MakeDialogue};
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "common/CommandSender.h"
+
+// The open line to the interface: what is sent over it, and its speed.
+class SerialLine : public CommandSender {
+ public:
+  // A new speed for the open line; what was received at the old one is dropped.
+  virtual void SetLineSpeed(int baudRate) = 0;
+  // False over a network: the line has no speed to search.
+  virtual bool HasLineSpeed() const = 0;
+  virtual int LineSpeed() const = 0;
+};

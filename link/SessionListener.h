@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+// What the serial session hands on to the program.
+class SessionListener {
+ public:
+  virtual ~SessionListener() = default;
+  // The port has just opened: the interface can be reset.
+  virtual void PortOpened() = 0;
+  // One complete answer: every byte received up to and including the prompt.
+  virtual void AnswerReceived(std::string_view answer) = 0;
+};

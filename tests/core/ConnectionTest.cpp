@@ -1,0 +1,107 @@
+// Connecting and disconnecting: the port, the first family's reset, the
+// controls and the counters, over fakes.
+
+#include <gtest/gtest.h>
+
+#include "Fakes.h"
+#include "adapter/elm323/Elm323Dialogue.h"
+#include "adapter/elm323/LinkState.h"
+#include "core/Obd2Vantrel.h"
+
+namespace {
+
+class ConnectionTest : public testing::Test {
+ protected:
+  ConnectionTest() { logic.SelectPort("ttyS0"); }
+  int LinkState() const { return dynamic_cast<const Elm323Dialogue&>(logic.family()).linkState(); }
+
+  FakeSerialPort port;
+  FakeSessionLog log;
+  FakeWindowControls controls;
+  FakeSelectionFrame frame;
+  CountingCanvas canvas;
+  FakeClock clock;
+  Obd2Vantrel logic{Obd2VantrelEnvironment{port, log, controls, frame, canvas, clock, ',', {}}};
+  const LinkCounters& counters = logic.counters();
+};
+
+TEST_F(ConnectionTest, ConnectOpensSendsResetThenSwitchesControls) {
+  logic.Connect();
+  EXPECT_EQ(port.openedName, "ttyS0");
+  EXPECT_EQ(port.written, "atz\r");
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"\r\nOuverture du port ttyS0",
+                                                 "Réinitialisation de l'interface"}));
+  EXPECT_EQ(LinkState(), stResetSent);
+  EXPECT_FALSE(controls.IsEnabled(Button::btConn));
+  EXPECT_TRUE(controls.IsEnabled(Button::btDisco));
+  EXPECT_TRUE(controls.IsEnabled(Button::btMCmd));
+  EXPECT_TRUE(controls.timerRunning);
+  EXPECT_EQ(counters.connectTime, clock.now);
+  EXPECT_EQ(counters.bytesSent, 4);
+}
+
+TEST_F(ConnectionTest, FailedOpenChangesNothing) {
+  port.failOpen = true;
+  EXPECT_THROW(logic.Connect(), PortError);
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_EQ(logic.phase(), LinkPhase::kIdle);
+  EXPECT_FALSE(controls.IsEnabled(Button::btDisco));
+  EXPECT_FALSE(controls.timerRunning);
+}
+
+TEST_F(ConnectionTest, DisconnectClosesAndResetsControls) {
+  logic.Connect();
+  controls.lamp = true;
+  logic.Disconnect();
+  EXPECT_FALSE(port.open);
+  EXPECT_EQ(log.lines.back(), "Fermeture du port...");
+  EXPECT_EQ(logic.phase(), LinkPhase::kIdle);
+  EXPECT_FALSE(controls.timerRunning);
+  EXPECT_FALSE(controls.lamp);
+  EXPECT_TRUE(controls.IsEnabled(Button::btConn));
+  for (Button b :
+       {Button::btDisco, Button::btMCmd, Button::btObs, Button::btDemAcq, Button::btStopAcq}) {
+    EXPECT_FALSE(controls.IsEnabled(b));
+  }
+  const size_t lines = log.lines.size();
+  logic.Disconnect();  // already closed: nothing appended
+  logic.Close();
+  EXPECT_EQ(log.lines.size(), lines);
+}
+
+TEST_F(ConnectionTest, ManualCommandLogsSetsStateAndSends) {
+  logic.Connect();
+  logic.SendManualCommand("010c");
+  logic.SendManualCommand("");
+  EXPECT_EQ(log.lines[2], "Envoi de commande >010c");
+  EXPECT_EQ(log.lines[3], "Envoi de commande >");
+  EXPECT_EQ(port.written, "atz\r010c\r\r");
+  EXPECT_EQ(LinkState(), stManualCommand);
+}
+
+TEST_F(ConnectionTest, LostDeviceIsReportedAndTheSessionStaysConnected) {
+  logic.Connect();
+  port.events->Lost("Input/output error");
+  EXPECT_EQ(log.lines[2], "Erreur");
+  EXPECT_EQ(log.lines[3], "Liaison perdue avec l'interface : Input/output error");
+  EXPECT_EQ(LinkState(), stResetSent);
+  EXPECT_TRUE(controls.IsEnabled(Button::btDisco));
+}
+
+TEST_F(ConnectionTest, ReconnectKeepsCountersButNotACutOffAnswer) {
+  logic.Connect();
+  port.Receive("ELM3");
+  logic.Disconnect();
+  logic.SelectPort("ttyUSB0");
+  logic.Connect();
+  EXPECT_EQ(port.openedName, "ttyUSB0");
+  EXPECT_EQ(log.lines[3], "\r\nOuverture du port ttyUSB0");
+  EXPECT_EQ(LinkState(), stResetSent);
+  EXPECT_EQ(logic.session().rxBuffer(), "");
+  EXPECT_EQ(counters.bytesReceived, 4);
+  port.Receive("ELM323 v2.0\r\r>");
+  EXPECT_EQ(log.lines.back(), "Interface ELM323 détectée. Désactivation de l'écho.");
+  EXPECT_EQ(port.written, "atz\ratz\rate0\r");
+}
+
+}  // namespace
