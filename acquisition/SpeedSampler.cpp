@@ -18,9 +18,10 @@ SpeedSampler::Result SpeedSampler::Take(int rpm) {
 }
 
 void SpeedSampler::ShowSpeed(int rpm) {
-  if (rpm > 10 * controls_.GaugeMax()) {
-    controls_.SetGaugeMax(rpm / 1000 * 100 + 100);
-    controls_.SetText(Text::lbRpmMax, std::to_string(controls_.GaugeMax() * 10));
+  if (rpm > 10 * gaugeMax_) {
+    gaugeMax_ = rpm / 1000 * 100 + 100;
+    controls_.SetGaugeMax(gaugeMax_);
+    controls_.SetText(Text::lbRpmMax, std::to_string(gaugeMax_ * 10));
   }
   controls_.SetGaugePosition(rpm / 10);
   controls_.SetText(Text::lbRpm, std::to_string(rpm) + " RPM");

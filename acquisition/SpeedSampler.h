@@ -21,6 +21,10 @@ class SpeedSampler {
   std::int64_t captureStartSteadyUs() const { return captureStartSteadyUs_; }
 
   Result Take(int rpm);
+  // The engine-speed gauge's full scale in units of 10 rpm: 7000 rpm at
+  // first, widened by the first thousand above it, never narrowed.
+  int gaugeMax() const { return gaugeMax_; }
+  void SetGaugeMax(int max) { gaugeMax_ = max; }
 
   // Seconds since the capture start as a sample stores them: whole
   // milliseconds, the hour dropped, rounded once to single precision.
@@ -35,4 +39,5 @@ class SpeedSampler {
   const Clock& clock_;
   bool capturing_ = false;
   std::int64_t captureStartSteadyUs_ = 0;
+  int gaugeMax_ = 700;
 };

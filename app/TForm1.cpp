@@ -516,10 +516,6 @@ void TForm1::SetThroughput(int percent) {
   ProgressBar1->setValue(percent);
 }
 
-int TForm1::GaugeMax() const {
-  return pb2->maximum();
-}
-
 void TForm1::SetGaugeMax(int max) {
   pb2->setMaximum(max);
 }

@@ -48,7 +48,6 @@ class TForm1 : public QWidget, public WindowControls, public SelectionFrame {
   void SetConnectedLamp(bool on) override;
   void SetTimerRunning(bool running) override;
   void SetThroughput(int percent) override;
-  int GaugeMax() const override;
   void SetGaugeMax(int max) override;
   void SetGaugePosition(int position) override;
   void ShowMessage(std::string_view text) override;

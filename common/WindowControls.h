@@ -18,7 +18,6 @@ class WindowControls {
   // The throughput gauge ProgressBar1, 0 to 100.
   virtual void SetThroughput(int percent) = 0;
   // The engine-speed gauge pb2, in units of 10 rpm.
-  virtual int GaugeMax() const = 0;
   virtual void SetGaugeMax(int max) = 0;
   virtual void SetGaugePosition(int position) = 0;
   // A modal message box captioned with the application title; returns when closed.

@@ -3,8 +3,7 @@
 #include "adapter/AdapterFamilies.h"
 
 Obd2Vantrel::Obd2Vantrel(const Obd2VantrelEnvironment& env)
-    : log_(env.log),
-      controls_(env.controls),
+    : controls_(env.controls),
       chartDrawn_(env.chartDrawn),
       session_(env.port, env.log, env.clock, counters_),
       // A failure of a family's dialogue that ends the session disconnects.
@@ -38,12 +37,12 @@ void Obd2Vantrel::Disconnect() {
 }
 
 void Obd2Vantrel::DrawEmptyChart() {
-  chart_.DrawEmptyChart(controls_.GaugeMax());
+  chart_.DrawEmptyChart(sampler_.gaugeMax());
   if (chartDrawn_) chartDrawn_();
 }
 
 void Obd2Vantrel::DrawRunChart() {
-  chart_.DrawRunChart(controls_.GaugeMax());
+  chart_.DrawRunChart(sampler_.gaugeMax());
   if (chartDrawn_) chartDrawn_();
 }
 

@@ -92,7 +92,6 @@ class Obd2Vantrel : private SessionListener {
   void AnswerReceived(std::string_view answer) override { HandleAnswer(answer); }
   void DrawRunChart();
 
-  SessionLog& log_;
   WindowControls& controls_;
   std::function<void()> chartDrawn_;
   SampleStore store_;

@@ -78,7 +78,7 @@ void Answer(Sampling& s, std::string_view answer) {
     Check(s.store.sampleCount == b.count);
     Check(s.controls.gaugePosition == b.gaugePosition);
   }
-  Check(s.controls.gaugePosition >= 0 && s.controls.gaugePosition <= s.controls.gaugeMax);
+  Check(s.controls.gaugePosition >= 0 && s.controls.gaugePosition <= s.sampler.gaugeMax());
   Check(s.store.sampleCount >= 0 && s.store.sampleCount <= SampleStore::kCapacity);
 }
 
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.acquisition.Observe();
   }
   s.store.sampleCount = (data[0] | data[1] << 8) % SampleStore::kCapacity;
-  s.controls.gaugeMax = (data[2] >> 1) % 32 * 100 + 100;
+  s.sampler.SetGaugeMax((data[2] >> 1) % 32 * 100 + 100);
   std::string_view rest(reinterpret_cast<const char*>(data) + 3, size - 3);
   while (s.acquisition.observing()) {
     const std::size_t end = rest.find('\n');

@@ -30,7 +30,6 @@ class FakeWindowControls : public WindowControls {
   void SetConnectedLamp(bool on) override { lamp = on; }
   void SetTimerRunning(bool running) override { timerRunning = running; }
   void SetThroughput(int percent) override { throughput = percent; }
-  int GaugeMax() const override { return gaugeMax; }
   void SetGaugeMax(int max) override { gaugeMax = max; }
   void SetGaugePosition(int position) override { gaugePosition = position; }
   void ShowMessage(std::string_view text) override {
