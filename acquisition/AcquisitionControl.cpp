@@ -23,7 +23,16 @@ void AcquisitionControl::Observe() {
   loop_.Start();
 }
 
+// A capture starts while polling, once the link is ready, or once the last
+// answer of a stopped loop is back; otherwise it is refused and the last run
+// stays in the store.
 void AcquisitionControl::StartCapture() {
+  const LinkPhase phase = adapter_.Phase();
+  if (!loop_.polling() && phase != LinkPhase::kReady && phase != LinkPhase::kObserving) {
+    log_.Append(
+        "Capture impossible : l'interface n'est pas prête (connexion ou commande en cours).");
+    return;
+  }
   log_.Append("Démarrage de la capture du régime moteur.");
   store_.sampleCount = 0;
   loop_.ClearRejected();

@@ -1,10 +1,19 @@
 #include "acquisition/PollingLoop.h"
 
+#include <utility>
+
 #include "common/Win1252.h"
 
-PollingLoop::PollingLoop(AdapterDialogue& adapter, CommandSender& line, SessionLog& log,
+PollingLoop::PollingLoop(AdapterDialogue& adapter, RequestLine& requests, SessionLog& log,
                          LinkCounters& counters, SpeedSampler& sampler)
-    : adapter_(adapter), line_(line), log_(log), counters_(counters), sampler_(sampler) {}
+    : adapter_(adapter), requests_(requests), log_(log), counters_(counters), sampler_(sampler) {}
+
+void PollingLoop::Forget() {
+  held_.reset();
+  requests_.Answered();
+  pollInFlight_ = false;
+  silent_ = false;
+}
 
 void PollingLoop::Start() {
   polling_ = true;
@@ -13,10 +22,12 @@ void PollingLoop::Start() {
 }
 
 void PollingLoop::HandleAnswer(std::string_view answer) {
-  pending_ = false;
+  requests_.Answered();
+  silent_ = false;
+  const bool poll = std::exchange(pollInFlight_, false);
   const bool capturing = sampler_.capturing();
   const bool stored = Take(adapter_.HandleAnswer(answer));
-  if (capturing && sampler_.capturing() && !stored) ++rejected_;
+  if (poll && capturing && sampler_.capturing() && !stored) ++rejected_;
   KeepPolling();
   ReturnToReadyWhenIdle();
   SendHeldCommand();
@@ -45,21 +56,23 @@ bool PollingLoop::Take(const AnswerMeaning& meaning) {
 // An interface that abandons a request on any byte gets the command once
 // the request in flight is answered.
 void PollingLoop::SendManualCommand(std::string_view command) {
-  if (adapter_.HoldsWhileBusy() && pending_) {
-    held_ = std::string(command);
+  if (!adapter_.HoldsWhileBusy() || !requests_.InFlight()) return SendManual(command);
+  if (held_) {
+    log_.Append("Commande manuelle ignorée : la précédente attend encore son tour.");
     return;
   }
-  SendManual(command);
+  held_ = std::string(command);
 }
 
 void PollingLoop::SendManual(std::string_view command) {
   log_.Append("Envoi de commande >" + Win1252ToUtf8(command));
   adapter_.SetPhase(LinkPhase::kManualCommand);
-  line_.Send(std::string(command) + "\r");
+  pollInFlight_ = false;
+  requests_.Send(std::string(command) + "\r");
 }
 
 void PollingLoop::ReturnToReadyWhenIdle() {
-  if (adapter_.Phase() != LinkPhase::kObserving || polling_ || pending_) return;
+  if (adapter_.Phase() != LinkPhase::kObserving || polling_ || requests_.InFlight()) return;
   adapter_.SetPhase(LinkPhase::kReady);
   // "Démarrer" clicked while the last answer was still on its way.
   if (events_ != nullptr) events_->ReadyAgain();
@@ -68,21 +81,21 @@ void PollingLoop::ReturnToReadyWhenIdle() {
 // While a manual command waits, the loop's next request gives way to it.
 void PollingLoop::SendRequest(std::string_view request) {
   if (held_ && adapter_.Phase() == LinkPhase::kObserving) return;
-  line_.Send(request);
-  pending_ = true;
+  pollInFlight_ = true;
+  requests_.Send(request);
 }
 
 // One garbled or missing answer must not end a run: while observing, an
 // answer after which no request went out is followed by the engine-speed
 // request, which the interface's lone-CR repeats then carry on.
 void PollingLoop::KeepPolling() {
-  if (adapter_.Phase() == LinkPhase::kObserving && polling_ && !pending_) {
+  if (adapter_.Phase() == LinkPhase::kObserving && polling_ && !requests_.InFlight()) {
     SendRequest(adapter_.SpeedRequest());
   }
 }
 
 void PollingLoop::SendHeldCommand() {
-  if (!held_ || pending_) return;
+  if (!held_ || requests_.InFlight()) return;
   const std::string command = std::move(*held_);
   held_.reset();
   SendManual(command);
@@ -94,4 +107,39 @@ void PollingLoop::ResumePolling() {
   if (!adapter_.HoldsWhileBusy() || !polling_ || adapter_.Phase() != LinkPhase::kReady) return;
   adapter_.SetPhase(LinkPhase::kObserving);
   SendRequest(adapter_.FirstPollRequest());
+}
+
+// A prompt that never came (a hung clone, a ">" lost to noise, a stalled
+// Bluetooth link): said once until the next answer, then the request is
+// given up. Polling asks again; a stop or a manual command returns to ready.
+bool PollingLoop::RequestTimedOut() {
+  if (!requests_.InFlight()) return true;
+  const std::string request(requests_.LastRequest());
+  requests_.Answered();
+  pollInFlight_ = false;
+  switch (adapter_.Phase()) {
+    case LinkPhase::kConnecting:
+      log_.Append("Pas de réponse de l'interface à " + request + ".");
+      log_.Append("Echec de l'initialisation.");
+      return false;
+    case LinkPhase::kManualCommand:
+      ReportSilence("la commande manuelle " + request);
+      adapter_.SetPhase(LinkPhase::kReady);
+      break;
+    case LinkPhase::kObserving:
+      if (polling_) ReportSilence("la requête " + request + " : nouvelle requête");
+      if (!polling_) ReportSilence("la dernière requête " + request);
+      break;
+    default: break;
+  }
+  SendHeldCommand();
+  KeepPolling();
+  ReturnToReadyWhenIdle();
+  ResumePolling();
+  return true;
+}
+
+void PollingLoop::ReportSilence(std::string_view what) {
+  if (std::exchange(silent_, true)) return;
+  log_.Append("Pas de réponse de l'interface à " + std::string(what) + ".");
 }

@@ -5,21 +5,23 @@
 #include <string_view>
 
 #include "acquisition/PollingEvents.h"
+#include "acquisition/RequestLine.h"
 #include "acquisition/SpeedSampler.h"
 #include "adapter/AdapterDialogue.h"
-#include "common/CommandSender.h"
 #include "common/LinkCounters.h"
 #include "common/SessionLog.h"
 
 // The polling loop, the one place a request of the loop is decided and
 // sent: the first request, the repeat after each engine-speed answer, the
 // request again after an answer that no request followed, and the resume
-// once a chip that restarted is set up again. It knows the request in
-// flight, holds a manual command for an interface that must not be
-// interrupted, and counts the answers of a capture that gave no sample.
+// once a chip that restarted is set up again. Through the request line it
+// knows whether any request is in flight; it holds a manual command for an
+// interface that must not be interrupted, counts the poll answers of a
+// capture that gave no sample, and decides what a request whose prompt
+// never came leaves behind.
 class PollingLoop {
  public:
-  PollingLoop(AdapterDialogue& adapter, CommandSender& line, SessionLog& log,
+  PollingLoop(AdapterDialogue& adapter, RequestLine& requests, SessionLog& log,
               LinkCounters& counters, SpeedSampler& sampler);
 
   void SetEvents(PollingEvents* events) { events_ = events; }
@@ -34,13 +36,16 @@ class PollingLoop {
   // sampler, the repeat after them; true when a sample was stored.
   bool Take(const AnswerMeaning& meaning);
   void SendManualCommand(std::string_view command);
-  // A new connection: a held command is dropped.
-  void Forget() { held_.reset(); }
+  // A new connection: a held command is dropped, nothing is in flight.
+  void Forget();
+  // The request in flight passed its deadline: false when the set-up cannot
+  // go on and the session must end.
+  bool RequestTimedOut();
   // Back to ready once stopped and the last request is answered.
   void ReturnToReadyWhenIdle();
 
   bool polling() const { return polling_; }
-  bool RequestPending() const { return pending_; }
+  bool RequestPending() const { return requests_.InFlight(); }
   int rejectedAnswers() const { return rejected_; }
   void ClearRejected() { rejected_ = 0; }
 
@@ -50,15 +55,17 @@ class PollingLoop {
   void KeepPolling();
   void SendHeldCommand();
   void ResumePolling();
+  void ReportSilence(std::string_view what);
 
   AdapterDialogue& adapter_;
-  CommandSender& line_;
+  RequestLine& requests_;
   SessionLog& log_;
   LinkCounters& counters_;
   SpeedSampler& sampler_;
   PollingEvents* events_ = nullptr;
   bool polling_ = false;
-  bool pending_ = false;
+  bool pollInFlight_ = false;  // the request in flight is the loop's own
+  bool silent_ = false;        // a deadline passed since the last answer
   int rejected_ = 0;
   std::optional<std::string> held_;
 };

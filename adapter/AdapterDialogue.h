@@ -29,4 +29,7 @@ class AdapterDialogue {
   // True when no byte may be sent while a request is in flight: the
   // interface would abandon the request.
   virtual bool HoldsWhileBusy() const = 0;
+  // How long the request just sent may wait for its prompt before the
+  // interface is taken as silent; 0: it waits as long as it takes.
+  virtual int AnswerDeadlineMs() const = 0;
 };

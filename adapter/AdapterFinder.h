@@ -42,6 +42,10 @@ class AdapterFinder : public AdapterDialogue {
   std::string_view SpeedRequest() const override { return Current().SpeedRequest(); }
   std::string_view RepeatRequest() const override { return Current().RepeatRequest(); }
   bool HoldsWhileBusy() const override { return Current().HoldsWhileBusy(); }
+  // While the search runs, its own waits hold the requests.
+  int AnswerDeadlineMs() const override {
+    return Current().Detected() ? Current().AnswerDeadlineMs() : 0;
+  }
 
   // The wait for an answer is over.
   void AlarmRang();

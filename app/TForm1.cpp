@@ -132,7 +132,8 @@ TForm1::TForm1(QWidget* parent)
       // The defaults: a genuine v2.1 on CAN 11/500, one ECU, at 38400 baud.
       elm327Simulator_(std::make_unique<Elm327Model>(SimScenario{}, Elm327Config{})),
       ComPort1({machinePort_, networkPort_, elm323Simulator_, elm327Simulator_}),
-      alarm_([this] { logic_->AlarmRang(); }) {
+      alarm_([this] { logic_->AlarmRang(); }),
+      watchdog_([this] { logic_->WatchdogRang(); }) {
   setObjectName("TForm1");
   setWindowTitle(QString::fromUtf8(kCaption));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -155,7 +156,7 @@ TForm1::TForm1(QWidget* parent)
   WriteHelpLines();
   logic_ = std::make_unique<Obd2Vantrel>(
       Obd2VantrelEnvironment{ComPort1, *log_, *this, *this, canvas_, clock_, DecimalSeparator(),
-                             [this] { ShowNewChart(); }, &alarm_});
+                             [this] { ShowNewChart(); }, &alarm_, &watchdog_});
   FillPortList();
   for (DeliveringSerialPort* port : std::initializer_list<DeliveringSerialPort*>{
            &machinePort_, &networkPort_, &elm323Simulator_, &elm327Simulator_}) {

@@ -169,6 +169,7 @@ class TForm1 : public QWidget, public WindowControls, public SelectionFrame {
   ComPortSwitch ComPort1;
   std::unique_ptr<MemoLog> log_;
   QtAlarm alarm_;
+  QtAlarm watchdog_;
   std::unique_ptr<Obd2Vantrel> logic_;
   bool centred_ = false;
 };

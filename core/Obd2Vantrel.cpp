@@ -5,19 +5,23 @@
 Obd2Vantrel::Obd2Vantrel(const Obd2VantrelEnvironment& env)
     : controls_(env.controls),
       chartDrawn_(env.chartDrawn),
+      log_(env.log),
+      watchdog_(env.watchdog),
       session_(env.port, env.log, env.clock, counters_),
+      requests_(session_, env.watchdog),
       // A failure of a family's dialogue that ends the session disconnects.
       finder_(AdapterFamilies(),
-              AdapterContext{env.log, session_, env.controls, [this] { Disconnect(); }}, session_,
+              AdapterContext{env.log, requests_, env.controls, [this] { Disconnect(); }}, requests_,
               env.alarm),
       sampler_(store_, env.controls, env.clock),
-      loop_(finder_, session_, env.log, counters_, sampler_),
+      loop_(finder_, requests_, env.log, counters_, sampler_),
       acquisition_(loop_, sampler_, finder_, store_, env.log, env.clock, env.controls, env.frame),
       statistics_(counters_, env.controls, env.clock, session_),
       chart_(env.canvas, store_),
       selection_(env.frame, env.controls, chart_, interval_, env.decimalSeparator),
       export_(store_, interval_, env.log, env.decimalSeparator) {
   session_.SetListener(this);
+  requests_.SetAdapter(&finder_);
   acquisition_.SetDrawRunChart([this] { DrawRunChart(); });
   acquisition_.SetDecimalSeparator(env.decimalSeparator);
 }
@@ -29,11 +33,43 @@ void Obd2Vantrel::Connect() {
   controls_.SetTimerRunning(true);
 }
 
+// The polling loop stops with the session: a chip set up on the next
+// connection is not polled before "Observer".
 void Obd2Vantrel::Disconnect() {
+  if (watchdog_ != nullptr) watchdog_->Stop();
+  loop_.Halt();
   controls_.SetTimerRunning(false);
   session_.Disconnect();
   finder_.SetPhase(LinkPhase::kIdle);
   ShowLinkPhase(LinkPhase::kIdle, controls_);
+}
+
+// A write that fails while the search or the watchdog acts on its own is an
+// interface that went away: said once, and the session ends cleanly.
+void Obd2Vantrel::AlarmRang() {
+  try {
+    finder_.AlarmRang();
+  } catch (const PortError& e) {
+    WriteFailed(e);
+  }
+}
+
+void Obd2Vantrel::WatchdogRang() {
+  try {
+    if (!loop_.RequestTimedOut()) Disconnect();
+  } catch (const PortError& e) {
+    WriteFailed(e);
+  }
+}
+
+void Obd2Vantrel::WriteFailed(const std::exception& e) {
+  log_.Append("Liaison perdue avec l'interface : " + std::string(e.what()));
+  Disconnect();
+}
+
+// Nothing more comes from a lost interface: no deadline is kept for it.
+void Obd2Vantrel::LinkLost() {
+  if (watchdog_ != nullptr) watchdog_->Stop();
 }
 
 void Obd2Vantrel::DrawEmptyChart() {

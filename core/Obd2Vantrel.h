@@ -6,6 +6,7 @@
 
 #include "acquisition/AcquisitionControl.h"
 #include "acquisition/PollingLoop.h"
+#include "acquisition/RequestLine.h"
 #include "acquisition/SpeedSampler.h"
 #include "adapter/AdapterFinder.h"
 #include "chart/IntervalSelection.h"
@@ -38,6 +39,8 @@ struct Obd2VantrelEnvironment {
   std::function<void()> chartDrawn;  // the chart image has a new picture
   // The wait for an interface that may not answer; none: no speed search.
   Alarm* alarm = nullptr;
+  // The deadline of the request in flight; none: requests wait for ever.
+  Alarm* watchdog = nullptr;
 };
 
 // The whole logic of the window without the window: the state the handlers
@@ -55,7 +58,8 @@ class Obd2Vantrel : private SessionListener {
   void SendManualCommand(std::string_view command) { loop_.SendManualCommand(command); }
   void Close() { session_.Disconnect(); }
   void HandleAnswer(std::string_view answer) { loop_.HandleAnswer(answer); }
-  void AlarmRang() { finder_.AlarmRang(); }
+  void AlarmRang();
+  void WatchdogRang();
   void Tick() { statistics_.Tick(); }
 
   // Acquisition.
@@ -90,6 +94,8 @@ class Obd2Vantrel : private SessionListener {
  private:
   void PortOpened() override { finder_.Start(); }
   void AnswerReceived(std::string_view answer) override { HandleAnswer(answer); }
+  void LinkLost() override;
+  void WriteFailed(const std::exception& e);
   void DrawRunChart();
 
   WindowControls& controls_;
@@ -97,7 +103,10 @@ class Obd2Vantrel : private SessionListener {
   SampleStore store_;
   LinkCounters counters_;
   SelectedInterval interval_;
+  SessionLog& log_;
+  Alarm* watchdog_;
   SerialSession session_;
+  RequestLine requests_;
   AdapterFinder finder_;
   SpeedSampler sampler_;
   PollingLoop loop_;

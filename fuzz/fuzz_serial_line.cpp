@@ -105,6 +105,7 @@ struct Program {
   Program() {
     controls.enabled[Button::btConn] = true;
     logic.SelectPort("ttyUSB0");
+    // On the ELM327 road no byte goes out before the last request's prompt.
     port.mustNotInterrupt = [this] {
       return logic.familyName() == "ELM327" && logic.acquisition().PollRequestPending();
     };
@@ -117,8 +118,9 @@ struct Program {
   CountingCanvas canvas;
   FakeClock clock;
   FakeAlarm alarm;
-  Obd2Vantrel logic{
-      Obd2VantrelEnvironment{port, log, controls, frame, canvas, clock, ',', {}, &alarm}};
+  FakeAlarm watchdog;
+  Obd2Vantrel logic{Obd2VantrelEnvironment{
+      port, log, controls, frame, canvas, clock, ',', {}, &alarm, &watchdog}};
   int verifiedSamples = 0;
   std::size_t verifiedLines = 0;
 };
@@ -225,10 +227,10 @@ constexpr std::array<ButtonAction, 6> kButtonActions = {{
     {Button::btConn, &Obd2Vantrel::Connect},
     {Button::btSelec, &Obd2Vantrel::ArmSelection},
 }};
-constexpr int kActions = 18;
+constexpr int kActions = 19;
 
 // The other actions: text commands, the timer, clock steps, mouse positions
-// over the chart image, the hidden controls and failing writes.
+// over the chart image, the hidden controls, the two waits and failing writes.
 void OtherAction(Program& p, int action, Input& in) {
   Obd2Vantrel& logic = p.logic;
   switch (action) {
@@ -254,6 +256,12 @@ void OtherAction(Program& p, int action, Input& in) {
       if (p.alarm.running) {
         p.alarm.running = false;
         Guarded([&] { logic.AlarmRang(); });
+      }
+      return;
+    case 17:
+      if (p.watchdog.running) {
+        p.watchdog.running = false;
+        Guarded([&] { logic.WatchdogRang(); });
       }
       return;
     default: p.port.failWrite = !p.port.failWrite;

@@ -10,4 +10,6 @@ class SessionListener {
   virtual void PortOpened() = 0;
   // One complete answer: every byte received up to and including the prompt.
   virtual void AnswerReceived(std::string_view answer) = 0;
+  // The device went away: nothing more will come from it.
+  virtual void LinkLost() = 0;
 };

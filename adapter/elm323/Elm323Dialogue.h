@@ -30,6 +30,8 @@ class Elm323Dialogue : public FamilyDialogue {
   std::string_view SpeedRequest() const override { return "010c\r"; }
   std::string_view RepeatRequest() const override { return "\r"; }
   bool HoldsWhileBusy() const override { return false; }
+  // The ELM323's dialogue waits for each answer as long as it takes.
+  int AnswerDeadlineMs() const override { return 0; }
 
   // The numbered state, as the trace lines show it; the tests set it too.
   int linkState() const { return linkState_; }

@@ -92,6 +92,20 @@ std::string_view Elm327Dialogue::RepeatRequest() const {
   return elm327::kRepeat;
 }
 
+int Elm327Dialogue::AnswerDeadlineMs() const {
+  constexpr int kChipTimeoutMs = 205;  // AT ST's default, 50 x 4.096 ms
+  constexpr int kAnswerBytes = 128;    // far above an engine-speed answer
+  constexpr int kMarginMs = 250;
+  constexpr int kShortestMs = 1000;
+  constexpr int kProtocolSearchMs = 20000;  // every protocol tried, slow inits included
+  constexpr int kManualCommandMs = 10000;
+  if (step_ == Step::kStandard) return kProtocolSearchMs;
+  if (step_ == Step::kManualCommand) return kManualCommandMs;
+  const int bytes = static_cast<int>(lastCommand_.size()) + 1 + kAnswerBytes;
+  const int wireMs = baudRate_ > 0 ? bytes * 10 * 1000 / baudRate_ : 0;
+  return std::max(kShortestMs, kChipTimeoutMs + wireMs + kMarginMs);
+}
+
 void Elm327Dialogue::Forget() {
   step_ = Step::kIdle;
   lastCommand_.clear();
@@ -139,7 +153,7 @@ AnswerMeaning Elm327Dialogue::HandleAnswer(std::string_view answer) {
     case Step::kCountCheck: CountChecked(a); break;
     case Step::kReady: ReadyAnswered(a); break;
     case Step::kObserving: return SpeedPolled(a);
-    case Step::kManualCommand: ManualCommandAnswered(answer); break;
+    case Step::kManualCommand: ManualCommandAnswered(answer, a); break;
   }
   return {};
 }
@@ -264,10 +278,13 @@ bool Elm327Dialogue::ResetItself(const Elm327Answer& a) {
   return true;
 }
 
-void Elm327Dialogue::ManualCommandAnswered(std::string_view raw) {
+// A reset typed by hand ("atz", the box's own text) leaves the chip at its
+// defaults, echo on: it is set up again, as after a restart.
+void Elm327Dialogue::ManualCommandAnswered(std::string_view raw, const Elm327Answer& a) {
   context_.log.Append("Réponse à la commande manuelle :");
   context_.log.Append(Win1252ToUtf8(raw));
   step_ = Step::kReady;
+  ResetItself(a);
 }
 
 void Elm327Dialogue::Report(const Elm327Answer& a) {

@@ -38,6 +38,10 @@ class Elm327Dialogue : public FamilyDialogue {
   std::string_view SpeedRequest() const override;
   std::string_view RepeatRequest() const override;
   bool HoldsWhileBusy() const override { return true; }
+  // The chip's own answer timeout, the bytes' time on the wire and a
+  // margin, at least a second (a Bluetooth or Wi-Fi link stalls that long);
+  // the protocol search and a manual command get longer.
+  int AnswerDeadlineMs() const override;
 
  private:
   // Named after the command whose answer is awaited; the numbers show in
@@ -78,7 +82,7 @@ class Elm327Dialogue : public FamilyDialogue {
   void CountChecked(const Elm327Answer& a);
   void ReadyAnswered(const Elm327Answer& a);
   AnswerMeaning SpeedPolled(const Elm327Answer& a);
-  void ManualCommandAnswered(std::string_view raw);
+  void ManualCommandAnswered(std::string_view raw, const Elm327Answer& a);
   bool ResetItself(const Elm327Answer& a);
 
   void BecomeReady();

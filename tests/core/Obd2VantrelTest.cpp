@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Fakes.h"
 #include "core/Obd2Vantrel.h"
 
@@ -18,7 +20,10 @@ struct LogicFixture {
   FakeSelectionFrame frame;
   CountingCanvas canvas;
   FakeClock clock;
-  Obd2Vantrel logic{Obd2VantrelEnvironment{port, log, controls, frame, canvas, clock, ',', {}}};
+  FakeAlarm alarm;
+  FakeAlarm watchdog;
+  Obd2Vantrel logic{Obd2VantrelEnvironment{
+      port, log, controls, frame, canvas, clock, ',', {}, &alarm, &watchdog}};
 
   // Connected with the link proved, as the hidden "accessmax" leaves it.
   void ProveLink() {
@@ -286,6 +291,170 @@ TEST_F(Elm327LogicTest, NoByteGoesOutWhileARequestIsInFlight) {
   EXPECT_EQ(port.written, "010C1\r");
   Answer(kSpeed);
   EXPECT_EQ(port.written, "010C1\r010C1\r");
+}
+
+// The box's own text "atz" resets the chip: it is set up again and the
+// polling goes on, whether it was ready or observing.
+TEST_F(Elm327LogicTest, ManualResetIsFollowedByANewSetUp) {
+  ProveElm327Link();
+  logic.SendManualCommand("atz");
+  Answer("\r\rELM327 v1.5\r\r>");
+  EXPECT_EQ(Count("L'interface a redémarré : nouvelle configuration."), 1u);
+  AnswerSetUp();
+  EXPECT_EQ(logic.phase(), LinkPhase::kReady);
+  logic.StartCapture();
+  port.written.clear();
+  logic.SendManualCommand("atz");  // held until the poll in flight is answered
+  Answer(kSpeed);
+  EXPECT_EQ(port.written, "atz\r");
+  Answer("atz\r\r\rELM327 v1.5\r\r>");
+  EXPECT_TRUE(port.written.ends_with("ate0\r"));
+  AnswerSetUp();
+  EXPECT_TRUE(port.written.ends_with("010C1\r")) << port.written;
+  Answer(kSpeed);
+  Answer(kSpeed);
+  EXPECT_EQ(logic.store().sampleCount, 3);
+}
+
+// One request in flight on the ELM327 road, in every phase: a manual command
+// during the set-up waits for the proved link; a second one is refused.
+TEST_F(Elm327LogicTest, ManualCommandsWaitForTheRequestInFlight) {
+  logic.Connect();
+  Answer("atz\r\rELM327 v1.5\r\r>");
+  port.written.clear();
+  logic.SendManualCommand("atrv");
+  logic.SendManualCommand("atdp");
+  EXPECT_EQ(port.written, "");
+  EXPECT_EQ(Count("Commande manuelle ignorée : la précédente attend encore son tour."), 1u);
+  AnswerSetUp();
+  EXPECT_TRUE(port.written.ends_with("010c1\ratrv\r")) << port.written;
+  EXPECT_EQ(logic.phase(), LinkPhase::kManualCommand);
+  Answer("12.6V\r\r>");
+  EXPECT_EQ(logic.phase(), LinkPhase::kReady);
+  EXPECT_EQ(Count("Envoi de commande >atdp"), 0u);
+}
+
+// A chip that restarts while a manual command waits gets its set-up first.
+TEST_F(Elm327LogicTest, HeldCommandWaitsForTheSetUpAfterARestart) {
+  ProveElm327Link();
+  logic.StartCapture();
+  logic.SendManualCommand("atrv");
+  port.written.clear();
+  Answer("LV RESET\r\r>");
+  EXPECT_EQ(port.written, "ate0\r");
+  AnswerSetUp();
+  EXPECT_TRUE(port.written.ends_with("010c1\ratrv\r")) << port.written;
+}
+
+struct Silence {
+  const char* name;
+  std::function<void(Obd2Vantrel&)> before;  // up to the request whose prompt is lost
+  int deadlineMs;
+  std::string written;  // what the deadline sends
+  LinkPhase phase;      // where it leaves the link
+  std::string line;     // the log line that names the silence
+};
+
+// A prompt that never comes: one line, then polling asks again, a stopped
+// loop or a manual command returns to ready.
+TEST_F(Elm327LogicTest, DeadlineOfARequestWhosePromptNeverCame) {
+  const std::vector<Silence> rows = {
+      {"polling", [](Obd2Vantrel& l) { l.StartCapture(); }, 1000, "010C1\r", LinkPhase::kObserving,
+       "Pas de réponse de l'interface à la requête 010C1 : nouvelle requête."},
+      {"stopped",
+       [](Obd2Vantrel& l) {
+         l.StartCapture();
+         l.StopCapture();
+       },
+       1000, "", LinkPhase::kReady, "Pas de réponse de l'interface à la dernière requête 010C1."},
+      {"manual", [](Obd2Vantrel& l) { l.SendManualCommand("atma"); }, 10000, "", LinkPhase::kReady,
+       "Pas de réponse de l'interface à la commande manuelle atma."},
+  };
+  for (const Silence& row : rows) {
+    SCOPED_TRACE(row.name);
+    ProveElm327Link();
+    row.before(logic);
+    ASSERT_TRUE(watchdog.running);
+    EXPECT_EQ(watchdog.milliseconds, row.deadlineMs);
+    port.written.clear();
+    watchdog.running = false;
+    logic.WatchdogRang();
+    EXPECT_EQ(port.written, row.written);
+    EXPECT_EQ(logic.phase(), row.phase);
+    EXPECT_EQ(Count(row.line), 1u);
+    EXPECT_EQ(watchdog.running, !row.written.empty());
+    logic.Disconnect();
+    log.lines.clear();
+  }
+}
+
+TEST_F(Elm327LogicTest, PollingGoesOnAfterALostPromptAndSaysItOnce) {
+  ProveElm327Link();
+  logic.StartCapture();
+  Answer(kSpeed);
+  logic.WatchdogRang();
+  logic.WatchdogRang();
+  Answer(kSpeed);
+  EXPECT_EQ(logic.store().sampleCount, 2);
+  EXPECT_EQ(logic.phase(), LinkPhase::kObserving);
+  const auto silences = std::count_if(log.lines.begin(), log.lines.end(), [](const auto& l) {
+    return l.starts_with("Pas de réponse de l'interface");
+  });
+  EXPECT_EQ(silences, 1);
+}
+
+TEST_F(Elm327LogicTest, SetUpWhosePromptNeverCameEnds) {
+  logic.Connect();
+  Answer("atz\r\rELM327 v1.5\r\r>");
+  ASSERT_TRUE(watchdog.running);
+  logic.WatchdogRang();
+  EXPECT_EQ(Count("Pas de réponse de l'interface à ate0."), 1u);
+  EXPECT_EQ(Count("Echec de l'initialisation."), 1u);
+  EXPECT_EQ(logic.phase(), LinkPhase::kIdle);
+  EXPECT_FALSE(port.open);
+}
+
+// Only poll answers that gave no sample are rejected: not a restart's set-up,
+// not a manual command's answer.
+TEST_F(Elm327LogicTest, RejectedAnswersAreThePollsThatGaveNoSample) {
+  ProveElm327Link();
+  logic.StartCapture();
+  Answer(kSpeed);
+  Answer("LV RESET\r\r>");
+  AnswerSetUp();
+  Answer("NO DATA\r\r>");
+  logic.SendManualCommand("atrv");
+  Answer(kSpeed);
+  Answer("12.6V\r\r>");
+  logic.StopCapture();
+  EXPECT_TRUE(log.lines.back().ends_with("2 réponses rejetées.")) << log.lines.back();
+}
+
+// "Démarrer" while the link is not ready keeps the last run.
+TEST_F(Elm327LogicTest, StartThatCannotStartKeepsTheStore) {
+  ProveElm327Link();
+  logic.StartCapture();
+  Answer(kSpeed);
+  logic.StopCapture();
+  Answer(kSpeed);
+  logic.SendManualCommand("atrv");
+  logic.StartCapture();
+  EXPECT_EQ(logic.store().sampleCount, 1);
+  EXPECT_EQ(Count("Capture impossible : l'interface n'est pas prête (connexion ou commande en "
+                  "cours)."),
+            1u);
+  EXPECT_FALSE(logic.acquisition().capturing());
+}
+
+// The interface unplugged during the speed search: the probe's write fails.
+TEST_F(Obd2VantrelTest, InterfaceLostDuringTheSearchEndsItCleanly) {
+  logic.Connect();
+  port.failWrite = true;
+  EXPECT_NO_THROW(logic.AlarmRang());
+  EXPECT_EQ(Count("Liaison perdue avec l'interface : WriteFile function failed"), 1u);
+  EXPECT_EQ(logic.phase(), LinkPhase::kIdle);
+  EXPECT_FALSE(port.open);
+  EXPECT_FALSE(alarm.running);
 }
 
 }  // namespace

@@ -211,4 +211,22 @@ TEST_F(Elm327RunTest, SilentLineEndsTheSearchWithTheSpeedsTried) {
   EXPECT_FALSE(Control("btDisco")->isEnabled());
 }
 
+// The manual command box's own text "atz" resets the chip, ready or
+// observing: it is set up again, and a capture then records a pull.
+TEST_F(Elm327RunTest, ManualResetWhileReadyAndWhileObservingThenAPull) {
+  auto sim = StartElm327({"--baud", "38400"});
+  ASSERT_TRUE(Find(sim->DevicePath()));
+  const auto proofs = [&] { return LogLines().count("Connection fonctionnelle."); };
+  Click("btMCmd");  // its box holds "atz"
+  ASSERT_TRUE(RunUntil([&] { return proofs() == 2; }, kFindMs));
+  Click("btObs");
+  ASSERT_TRUE(RunUntil([&] { return form.Logic().counters().speedAnswers >= 10; }, 10000));
+  Click("btMCmd");
+  ASSERT_TRUE(RunUntil([&] { return proofs() == 3; }, kFindMs));
+  EXPECT_EQ(LogLines().count("L'interface a redémarré : nouvelle configuration."), 2);
+  ASSERT_TRUE(Record(150));
+  EXPECT_GE(store.sampleCount, 150);
+  EXPECT_FALSE(Logged("Réponse invalide."));
+}
+
 }  // namespace

@@ -13,6 +13,7 @@ class SerialSessionTest : public testing::Test, public SessionListener {
   }
 
   void PortOpened() override { ++opened; }
+  void LinkLost() override {}
   void AnswerReceived(std::string_view a) override {
     answers.emplace_back(a);
     if (onAnswer) onAnswer();

@@ -3,6 +3,7 @@
 #include "Fakes.h"
 #include "acquisition/AcquisitionControl.h"
 #include "acquisition/PollingLoop.h"
+#include "acquisition/RequestLine.h"
 #include "acquisition/SpeedSampler.h"
 #include "adapter/elm323/Elm323Dialogue.h"
 #include "adapter/elm323/LinkState.h"
@@ -25,13 +26,14 @@ struct AcquisitionFixture {
   SampleStore store;
   LinkCounters counters;
   FakeSessionLog log;
-  RecordingSender sender;
+  FakeSerialLine sender;
+  RequestLine requests{sender, nullptr};
   FakeClock clock;
   FakeWindowControls controls;
   FakeSelectionFrame frame;
-  Elm323Dialogue dialogue{AdapterContext{log, sender, controls, {}}};
+  Elm323Dialogue dialogue{AdapterContext{log, requests, controls, {}}};
   SpeedSampler sampler{store, controls, clock};
-  PollingLoop loop{dialogue, sender, log, counters, sampler};
+  PollingLoop loop{dialogue, requests, log, counters, sampler};
   AcquisitionControl acquisition{loop, sampler, dialogue, store, log, clock, controls, frame};
   int chartsDrawn = 0;
   int countAtDraw = -1;

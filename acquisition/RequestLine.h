@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "adapter/AdapterDialogue.h"
+#include "common/Alarm.h"
+#include "common/SerialLine.h"
+
+// The line as every request goes out on it: it knows whether a request is
+// in flight (sent, its prompt not yet back), and holds each one to the
+// deadline the adapter gives it, ringing the watchdog when it passes.
+class RequestLine : public SerialLine {
+ public:
+  RequestLine(SerialLine& line, Alarm* watchdog) : line_(line), watchdog_(watchdog) {}
+
+  // Whose deadlines the requests keep; set once the adapter exists.
+  void SetAdapter(const AdapterDialogue* adapter) { adapter_ = adapter; }
+
+  void Send(std::string_view text) override;
+  void SetLineSpeed(int baudRate) override { line_.SetLineSpeed(baudRate); }
+  bool HasLineSpeed() const override { return line_.HasLineSpeed(); }
+  int LineSpeed() const override { return line_.LineSpeed(); }
+
+  // The prompt came back, or the request is given up.
+  void Answered();
+  bool InFlight() const { return inFlight_; }
+  // The text of the request in flight, without its CR, for the log.
+  std::string_view LastRequest() const { return lastRequest_; }
+
+ private:
+  SerialLine& line_;
+  Alarm* watchdog_;
+  const AdapterDialogue* adapter_ = nullptr;
+  bool inFlight_ = false;
+  std::string lastRequest_;
+};
