@@ -4,15 +4,15 @@
 
 AcquisitionControl::AcquisitionControl(PollingLoop& loop, SpeedSampler& sampler,
                                        AdapterDialogue& adapter, SampleStore& store,
-                                       SessionLog& log, const Clock& clock,
-                                       WindowControls& controls, SelectionFrame& frame)
+                                       SessionLog& log, const Clock& clock, SessionView& view,
+                                       SelectionFrame& frame)
     : loop_(loop),
       sampler_(sampler),
       adapter_(adapter),
       store_(store),
       log_(log),
       clock_(clock),
-      controls_(controls),
+      view_(view),
       frame_(frame) {
   loop_.SetEvents(this);
 }
@@ -51,7 +51,7 @@ void AcquisitionControl::Stop() {
   const bool captured = sampler_.capturing();
   loop_.Halt();
   sampler_.EndCapture();
-  controls_.SetEnabled(Button::btSelec, true);
+  view_.AllowSelection();
   log_.Append("Arrêt de l'observation/capture du régime moteur.");
   if (captured) log_.Append(RunSummaryLine(store_, loop_.rejectedAnswers(), separator_));
   if (drawRunChart_) drawRunChart_();
@@ -59,7 +59,7 @@ void AcquisitionControl::Stop() {
 
 void AcquisitionControl::StoreFull() {
   Stop();
-  controls_.ShowMessage("Tampon d'acquisition plein !!");
+  view_.ShowMessage("Tampon d'acquisition plein !!");
 }
 
 void AcquisitionControl::ReadyAgain() {

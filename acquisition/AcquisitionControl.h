@@ -11,7 +11,7 @@
 #include "common/SampleStore.h"
 #include "common/SelectionFrame.h"
 #include "common/SessionLog.h"
-#include "common/WindowControls.h"
+#include "common/SessionView.h"
 
 // Observation and capture: "Observer", "Démarrer", "Stopper", over the
 // polling loop and the sampler.
@@ -20,8 +20,8 @@ class AcquisitionControl : private PollingEvents {
   using DrawRunChart = std::function<void()>;
 
   AcquisitionControl(PollingLoop& loop, SpeedSampler& sampler, AdapterDialogue& adapter,
-                     SampleStore& store, SessionLog& log, const Clock& clock,
-                     WindowControls& controls, SelectionFrame& frame);
+                     SampleStore& store, SessionLog& log, const Clock& clock, SessionView& view,
+                     SelectionFrame& frame);
 
   void SetDrawRunChart(DrawRunChart draw) { drawRunChart_ = std::move(draw); }
   // The separator of the numbers in the run's summary line.
@@ -50,7 +50,7 @@ class AcquisitionControl : private PollingEvents {
   SampleStore& store_;
   SessionLog& log_;
   const Clock& clock_;
-  WindowControls& controls_;
+  SessionView& view_;
   SelectionFrame& frame_;
   DrawRunChart drawRunChart_;
   char separator_ = '.';

@@ -1,11 +1,9 @@
 #include "acquisition/SpeedSampler.h"
 
-#include <string>
-
 #include "common/DateTime.h"
 
-SpeedSampler::SpeedSampler(SampleStore& store, WindowControls& controls, const Clock& clock)
-    : store_(store), controls_(controls), clock_(clock) {}
+SpeedSampler::SpeedSampler(SampleStore& store, SessionView& view, const Clock& clock)
+    : store_(store), view_(view), clock_(clock) {}
 
 void SpeedSampler::BeginCapture() {
   capturing_ = true;
@@ -20,11 +18,9 @@ SpeedSampler::Result SpeedSampler::Take(int rpm) {
 void SpeedSampler::ShowSpeed(int rpm) {
   if (rpm > 10 * gaugeMax_) {
     gaugeMax_ = rpm / 1000 * 100 + 100;
-    controls_.SetGaugeMax(gaugeMax_);
-    controls_.SetText(Text::lbRpmMax, std::to_string(gaugeMax_ * 10));
+    view_.ShowEngineSpeedScale(gaugeMax_ * 10);
   }
-  controls_.SetGaugePosition(rpm / 10);
-  controls_.SetText(Text::lbRpm, std::to_string(rpm) + " RPM");
+  view_.ShowEngineSpeed(rpm);
 }
 
 SpeedSampler::Result SpeedSampler::StoreSample(int rpm) {

@@ -4,7 +4,7 @@
 
 #include "common/Clock.h"
 #include "common/SampleStore.h"
-#include "common/WindowControls.h"
+#include "common/SessionView.h"
 
 // The engine-speed sampler: shows each engine speed the polling loop hands
 // it and stores a sample while a capture runs.
@@ -12,7 +12,7 @@ class SpeedSampler {
  public:
   enum class Result { kShown, kStored, kStoreFull };
 
-  SpeedSampler(SampleStore& store, WindowControls& controls, const Clock& clock);
+  SpeedSampler(SampleStore& store, SessionView& view, const Clock& clock);
 
   // Samples are stored from now on, timed from now.
   void BeginCapture();
@@ -35,7 +35,7 @@ class SpeedSampler {
   Result StoreSample(int rpm);
 
   SampleStore& store_;
-  WindowControls& controls_;
+  SessionView& view_;
   const Clock& clock_;
   bool capturing_ = false;
   std::int64_t captureStartSteadyUs_ = 0;

@@ -4,13 +4,13 @@
 
 #include "common/CommandSender.h"
 #include "common/SessionLog.h"
-#include "common/WindowControls.h"
+#include "common/SessionView.h"
 
 // What an adapter's dialogue acts through.
 struct AdapterContext {
   SessionLog& log;
   CommandSender& sender;
-  WindowControls& controls;  // the lamp and the buttons, through ShowLinkPhase
+  SessionView& view;  // the proved link
   // A failure that ends the session (the port is closed at once).
   std::function<void()> disconnect;
 };

@@ -411,7 +411,7 @@ void TForm1::Button9Click() {
 
 void TForm1::Button10Click() {
   const std::string text = fakeSpeedAnswer_.Next();
-  SetText(Text::Edit1, text);
+  Edit1->setText(QString::fromStdString(text));
   logic_->HandleAnswer(text);
 }
 
@@ -435,48 +435,65 @@ void TForm1::showEvent(QShowEvent* event) {
   }
 }
 
-QPushButton* TForm1::ButtonOf(Button button) const {
-  switch (button) {
-    case Button::btConn: return btConn;
-    case Button::btDisco: return btDisco;
-    case Button::btMCmd: return btMCmd;
-    case Button::btObs: return btObs;
-    case Button::btDemAcq: return btDemAcq;
-    case Button::btStopAcq: return btStopAcq;
-    case Button::btSelec: return btSelec;
-    case Button::btExp: return btExp;
-  }
-  return btConn;
+// The buttons and the "Connecté" lamp in each phase of the link: connect
+// while idle, the rest once connected, acquisition once the link is proved.
+void TForm1::ShowPhase(LinkPhase phase) {
+  const bool connected = phase != LinkPhase::kIdle;
+  const bool proved = connected && phase != LinkPhase::kConnecting;
+  btConn->setEnabled(!connected);
+  btDisco->setEnabled(connected);
+  btMCmd->setEnabled(connected);
+  btObs->setEnabled(proved);
+  btDemAcq->setEnabled(proved);
+  btStopAcq->setEnabled(proved);
+  ComLed1->SetOn(proved);
 }
 
-QWidget* TForm1::TextControlOf(Text control) const {
-  switch (control) {
-    case Text::lbRpm: return lbRpm;
-    case Text::lbRpmMax: return lbRpmMax;
-    case Text::lbFreq: return lbFreq;
-    case Text::lbOut: return lbOut;
-    case Text::lbIn: return lbIn;
-    case Text::lbTime: return lbTime;
-    case Text::edSelec: return edSelec;
-    case Text::Edit1: return Edit1;
-    case Text::Label6: return Label6;
-  }
-  return lbRpm;
+// The hidden "accessmax": the acquisition controls and the lamp, as if proved.
+void TForm1::ShowLinkForced() {
+  ComLed1->SetOn(true);
+  for (QPushButton* button : {btMCmd, btObs, btDemAcq, btStopAcq}) button->setEnabled(true);
 }
 
-void TForm1::SetEnabled(Button button, bool enabled) {
-  ButtonOf(button)->setEnabled(enabled);
+void TForm1::AllowSelection() {
+  btSelec->setEnabled(true);
 }
 
-void TForm1::SetText(Text control, std::string_view text) {
-  const QString value = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  QWidget* widget = TextControlOf(control);
-  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-    edit->setText(value);
-  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-    pendingTexts_[label] = value;
-    displayTimer_.start();
-  }
+void TForm1::AllowExport() {
+  btExp->setEnabled(true);
+}
+
+void TForm1::ShowInterval(std::string_view text) {
+  edSelec->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void TForm1::ShowEngineSpeed(int rpm) {
+  SetLabelText(lbRpm, std::to_string(rpm) + " RPM");
+  pendingGauge_ = rpm / 10;
+  displayTimer_.start();
+}
+
+// The gauge counts in tens of rpm.
+void TForm1::ShowEngineSpeedScale(int fullScaleRpm) {
+  pb2->setMaximum(fullScaleRpm / 10);
+  SetLabelText(lbRpmMax, std::to_string(fullScaleRpm));
+}
+
+void TForm1::ShowControlFigures(const ControlFigures& figures) {
+  SetLabelText(lbFreq, figures.answersPerSecond);
+  SetLabelText(lbOut, figures.received);
+  SetLabelText(lbIn, figures.sent);
+  SetLabelText(lbTime, figures.duration);
+  ProgressBar1->setValue(figures.throughputPercent);
+}
+
+void TForm1::ShowThroughputScale(std::string_view label) {
+  SetLabelText(Label6, label);
+}
+
+void TForm1::SetLabelText(QLabel* label, std::string_view text) {
+  pendingTexts_[label] = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  displayTimer_.start();
 }
 
 // Labels and the gauge change on every answer; they are shown when the event
@@ -501,29 +518,12 @@ void TForm1::ShowNewChart() {
       QString::fromStdString(ChartDescription(logic_->store(), DecimalSeparator())));
 }
 
-void TForm1::SetConnectedLamp(bool on) {
-  ComLed1->SetOn(on);
-}
-
-void TForm1::SetTimerRunning(bool running) {
+void TForm1::SetTicking(bool running) {
   if (running) {
     Timer1.start();
   } else {
     Timer1.stop();
   }
-}
-
-void TForm1::SetThroughput(int percent) {
-  ProgressBar1->setValue(percent);
-}
-
-void TForm1::SetGaugeMax(int max) {
-  pb2->setMaximum(max);
-}
-
-void TForm1::SetGaugePosition(int position) {
-  pendingGauge_ = position;
-  displayTimer_.start();
 }
 
 void TForm1::ShowMessage(std::string_view text) {

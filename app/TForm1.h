@@ -17,7 +17,7 @@
 
 #include "app/FakeSpeedAnswer.h"
 #include "common/SelectionFrame.h"
-#include "common/WindowControls.h"
+#include "common/SessionView.h"
 #include "core/Obd2Vantrel.h"
 #include "platform/ChartImage.h"
 #include "platform/ComPort.h"
@@ -33,7 +33,7 @@
 
 // The main window: builds every control, forwards each event to the logic,
 // and shows what the logic switches.
-class TForm1 : public QWidget, public WindowControls, public SelectionFrame {
+class TForm1 : public QWidget, public SessionView, public SelectionFrame {
   Q_OBJECT
 
  public:
@@ -42,14 +42,17 @@ class TForm1 : public QWidget, public WindowControls, public SelectionFrame {
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // WindowControls
-  void SetEnabled(Button button, bool enabled) override;
-  void SetText(Text control, std::string_view text) override;
-  void SetConnectedLamp(bool on) override;
-  void SetTimerRunning(bool running) override;
-  void SetThroughput(int percent) override;
-  void SetGaugeMax(int max) override;
-  void SetGaugePosition(int position) override;
+  // SessionView
+  void ShowPhase(LinkPhase phase) override;
+  void ShowLinkForced() override;
+  void AllowSelection() override;
+  void AllowExport() override;
+  void ShowInterval(std::string_view text) override;
+  void ShowEngineSpeed(int rpm) override;
+  void ShowEngineSpeedScale(int fullScaleRpm) override;
+  void ShowControlFigures(const ControlFigures& figures) override;
+  void ShowThroughputScale(std::string_view label) override;
+  void SetTicking(bool on) override;
   void ShowMessage(std::string_view text) override;
 
   // SelectionFrame
@@ -83,8 +86,8 @@ class TForm1 : public QWidget, public WindowControls, public SelectionFrame {
   void WriteHelpLines();
   void ConnectHandlers();
 
-  QPushButton* ButtonOf(Button button) const;
-  QWidget* TextControlOf(Text control) const;
+  // A label's new text, shown when the event loop is next idle.
+  void SetLabelText(QLabel* label, std::string_view text);
 
   // Handlers that are more than a forward.
   void Button1Click();
@@ -155,7 +158,7 @@ class TForm1 : public QWidget, public WindowControls, public SelectionFrame {
 
   QTimer Timer1;
   FakeSpeedAnswer fakeSpeedAnswer_;
-  // What SetText and SetGaugePosition asked for, shown when the loop is idle.
+  // The labels' texts and the gauge position asked for, shown when the loop is idle.
   std::map<QLabel*, QString> pendingTexts_;
   std::optional<int> pendingGauge_;
   QTimer displayTimer_;

@@ -38,11 +38,11 @@ double MedianMs(int repeats, Action action) {
 ChartFigures ChartExportRun::Run(std::int64_t answerSpacingUs) const {
   FakeSerialPort port;
   FakeSessionLog log;
-  FakeWindowControls controls;
+  FakeSessionView view;
   FakeSelectionFrame frame;
   ImageCanvas canvas(551, 175);
   FakeClock clock;
-  Obd2Vantrel logic(Obd2VantrelEnvironment{port, log, controls, frame, canvas, clock, ',', {}});
+  Obd2Vantrel logic(Obd2VantrelEnvironment{port, log, view, frame, canvas, clock, ',', {}});
   logic.ForceReady();  // a proved link
   logic.StartCapture();
   for (int i = 0; i < SampleStore::kCapacity; ++i) {

@@ -19,11 +19,11 @@ int Milliseconds(float seconds) {
 
 }  // namespace
 
-IntervalSelection::IntervalSelection(SelectionFrame& frame, WindowControls& controls,
+IntervalSelection::IntervalSelection(SelectionFrame& frame, SessionView& view,
                                      const RunChart& chart, SelectedInterval& interval,
                                      char decimalSeparator)
     : frame_(frame),
-      controls_(controls),
+      view_(view),
       chart_(chart),
       interval_(interval),
       decimalSeparator_(decimalSeparator) {}
@@ -54,8 +54,8 @@ void IntervalSelection::CompleteSelection(int x) {
   selecting_ = false;
   interval_.selStart = SecondsAt(frame_.FrameLeft() - frame_.ImageLeft(), timeScale);
   interval_.selEnd = SecondsAt(x, timeScale);
-  controls_.SetText(Text::edSelec, SelectionText());
-  controls_.SetEnabled(Button::btExp, true);
+  view_.ShowInterval(SelectionText());
+  view_.AllowExport();
 }
 
 std::string IntervalSelection::SelectionText() const {

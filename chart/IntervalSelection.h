@@ -5,13 +5,13 @@
 #include "chart/RunChart.h"
 #include "common/SelectedInterval.h"
 #include "common/SelectionFrame.h"
-#include "common/WindowControls.h"
+#include "common/SessionView.h"
 
 // Lets the user drag the selection frame over the chart image and turns the
 // frame into the selected interval. Mouse positions are in image pixels.
 class IntervalSelection {
  public:
-  IntervalSelection(SelectionFrame& frame, WindowControls& controls, const RunChart& chart,
+  IntervalSelection(SelectionFrame& frame, SessionView& view, const RunChart& chart,
                     SelectedInterval& interval, char decimalSeparator);
 
   void Arm();
@@ -25,7 +25,7 @@ class IntervalSelection {
   std::string SelectionText() const;
 
   SelectionFrame& frame_;
-  WindowControls& controls_;
+  SessionView& view_;
   const RunChart& chart_;
   SelectedInterval& interval_;
   char decimalSeparator_;

@@ -3,7 +3,7 @@
 #include "adapter/AdapterFamilies.h"
 
 Obd2Vantrel::Obd2Vantrel(const Obd2VantrelEnvironment& env)
-    : controls_(env.controls),
+    : view_(env.view),
       chartDrawn_(env.chartDrawn),
       log_(env.log),
       watchdog_(env.watchdog),
@@ -11,14 +11,14 @@ Obd2Vantrel::Obd2Vantrel(const Obd2VantrelEnvironment& env)
       requests_(session_, env.watchdog),
       // A failure of a family's dialogue that ends the session disconnects.
       finder_(AdapterFamilies(),
-              AdapterContext{env.log, requests_, env.controls, [this] { Disconnect(); }}, requests_,
+              AdapterContext{env.log, requests_, env.view, [this] { Disconnect(); }}, requests_,
               env.alarm),
-      sampler_(store_, env.controls, env.clock),
+      sampler_(store_, env.view, env.clock),
       loop_(finder_, requests_, env.log, counters_, sampler_),
-      acquisition_(loop_, sampler_, finder_, store_, env.log, env.clock, env.controls, env.frame),
-      statistics_(counters_, env.controls, env.clock, session_),
+      acquisition_(loop_, sampler_, finder_, store_, env.log, env.clock, env.view, env.frame),
+      statistics_(counters_, env.view, env.clock, session_),
       chart_(env.canvas, store_),
-      selection_(env.frame, env.controls, chart_, interval_, env.decimalSeparator),
+      selection_(env.frame, env.view, chart_, interval_, env.decimalSeparator),
       export_(store_, interval_, env.log, env.decimalSeparator) {
   session_.SetListener(this);
   requests_.SetAdapter(&finder_);
@@ -29,8 +29,8 @@ Obd2Vantrel::Obd2Vantrel(const Obd2VantrelEnvironment& env)
 void Obd2Vantrel::Connect() {
   loop_.Forget();
   session_.Connect(PortSettings{AdapterFinder::kFirstBaudRate});
-  ShowLinkPhase(LinkPhase::kConnecting, controls_);
-  controls_.SetTimerRunning(true);
+  view_.ShowPhase(LinkPhase::kConnecting);
+  view_.SetTicking(true);
 }
 
 // The polling loop stops with the session: a chip set up on the next
@@ -38,10 +38,10 @@ void Obd2Vantrel::Connect() {
 void Obd2Vantrel::Disconnect() {
   if (watchdog_ != nullptr) watchdog_->Stop();
   loop_.Halt();
-  controls_.SetTimerRunning(false);
+  view_.SetTicking(false);
   session_.Disconnect();
   finder_.SetPhase(LinkPhase::kIdle);
-  ShowLinkPhase(LinkPhase::kIdle, controls_);
+  view_.ShowPhase(LinkPhase::kIdle);
 }
 
 // A write that fails while the search or the watchdog acts on its own is an
@@ -84,9 +84,5 @@ void Obd2Vantrel::DrawRunChart() {
 
 void Obd2Vantrel::ForceReady() {
   finder_.SetPhase(LinkPhase::kReady);
-  controls_.SetConnectedLamp(true);
-  controls_.SetEnabled(Button::btMCmd, true);
-  controls_.SetEnabled(Button::btObs, true);
-  controls_.SetEnabled(Button::btDemAcq, true);
-  controls_.SetEnabled(Button::btStopAcq, true);
+  view_.ShowLinkForced();
 }

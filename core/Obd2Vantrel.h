@@ -19,7 +19,7 @@
 #include "common/SelectedInterval.h"
 #include "common/SelectionFrame.h"
 #include "common/SessionLog.h"
-#include "common/WindowControls.h"
+#include "common/SessionView.h"
 #include "export/ExportWriter.h"
 #include "link/LinkStatistics.h"
 #include "link/SerialPort.h"
@@ -31,7 +31,7 @@
 struct Obd2VantrelEnvironment {
   SerialPort& port;
   SessionLog& log;
-  WindowControls& controls;
+  SessionView& view;
   SelectionFrame& frame;
   Canvas& canvas;
   const Clock& clock;
@@ -98,7 +98,7 @@ class Obd2Vantrel : private SessionListener {
   void WriteFailed(const std::exception& e);
   void DrawRunChart();
 
-  WindowControls& controls_;
+  SessionView& view_;
   std::function<void()> chartDrawn_;
   SampleStore store_;
   LinkCounters counters_;

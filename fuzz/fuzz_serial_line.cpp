@@ -103,7 +103,6 @@ class Input {
 // The program over fakes, the window's buttons as it opens.
 struct Program {
   Program() {
-    controls.enabled[Button::btConn] = true;
     logic.SelectPort("ttyUSB0");
     // On the ELM327 road no byte goes out before the last request's prompt.
     port.mustNotInterrupt = [this] {
@@ -113,14 +112,14 @@ struct Program {
 
   LinePort port;
   FakeSessionLog log;
-  FakeWindowControls controls;
+  FakeSessionView view;
   FakeSelectionFrame frame;
   CountingCanvas canvas;
   FakeClock clock;
   FakeAlarm alarm;
   FakeAlarm watchdog;
-  Obd2Vantrel logic{Obd2VantrelEnvironment{
-      port, log, controls, frame, canvas, clock, ',', {}, &alarm, &watchdog}};
+  Obd2Vantrel logic{
+      Obd2VantrelEnvironment{port, log, view, frame, canvas, clock, ',', {}, &alarm, &watchdog}};
   int verifiedSamples = 0;
   std::size_t verifiedLines = 0;
 };
@@ -134,9 +133,28 @@ void Guarded(Handler handler) {
   }
 }
 
+// The window's buttons, each enabled as the window enables it from what the
+// logic shows.
+enum class Control { kConnect, kDisconnect, kManual, kObserve, kStart, kStop, kSelect, kExport };
+
+bool Enabled(const Program& p, Control control) {
+  const FakeSessionView& v = p.view;
+  switch (control) {
+    case Control::kConnect: return !v.forced && v.phase == LinkPhase::kIdle;
+    case Control::kDisconnect: return v.phase != LinkPhase::kIdle;
+    case Control::kManual: return v.Connected();
+    case Control::kObserve:
+    case Control::kStart:
+    case Control::kStop: return v.Proved();
+    case Control::kSelect: return v.selectionAllowed;
+    case Control::kExport: return v.exportAllowed;
+  }
+  return false;
+}
+
 template <typename Handler>
-void Click(Program& p, Button button, Handler handler) {
-  if (p.controls.IsEnabled(button)) Guarded(handler);
+void Click(Program& p, Control control, Handler handler) {
+  if (Enabled(p, control)) Guarded(handler);
 }
 
 // One wake-up of an open port. The answer it completes is traced first, and
@@ -216,16 +234,16 @@ void SimulatedAnswers(Program& p, std::uint8_t count) {
 
 // The buttons that take no text, as actions 0 to 5.
 struct ButtonAction {
-  Button button;
+  Control control;
   void (Obd2Vantrel::*click)();
 };
 constexpr std::array<ButtonAction, 6> kButtonActions = {{
-    {Button::btObs, &Obd2Vantrel::Observe},
-    {Button::btDemAcq, &Obd2Vantrel::StartCapture},
-    {Button::btStopAcq, &Obd2Vantrel::StopCapture},
-    {Button::btDisco, &Obd2Vantrel::Disconnect},
-    {Button::btConn, &Obd2Vantrel::Connect},
-    {Button::btSelec, &Obd2Vantrel::ArmSelection},
+    {Control::kObserve, &Obd2Vantrel::Observe},
+    {Control::kStart, &Obd2Vantrel::StartCapture},
+    {Control::kStop, &Obd2Vantrel::StopCapture},
+    {Control::kDisconnect, &Obd2Vantrel::Disconnect},
+    {Control::kConnect, &Obd2Vantrel::Connect},
+    {Control::kSelect, &Obd2Vantrel::ArmSelection},
 }};
 constexpr int kActions = 19;
 
@@ -236,11 +254,11 @@ void OtherAction(Program& p, int action, Input& in) {
   switch (action) {
     case 6: {
       const std::string command(in.Bytes(in.Byte() % 16));
-      return Click(p, Button::btMCmd, [&] { logic.SendManualCommand(command); });
+      return Click(p, Control::kManual, [&] { logic.SendManualCommand(command); });
     }
-    case 7: return Click(p, Button::btExp, [&] { logic.Export("/dev/null"); });
+    case 7: return Click(p, Control::kExport, [&] { logic.Export("/dev/null"); });
     case 8:
-      if (p.controls.timerRunning) logic.Tick();
+      if (p.view.ticking) logic.Tick();
       return;
     case 9: return p.clock.Advance(in.Byte() * 0.004);
     case 10: return p.clock.Advance(in.Byte() * 15.0);
@@ -271,7 +289,7 @@ void OtherAction(Program& p, int action, Input& in) {
 void Act(Program& p, int action, Input& in) {
   if (action >= static_cast<int>(kButtonActions.size())) return OtherAction(p, action, in);
   const ButtonAction& a = kButtonActions[static_cast<std::size_t>(action)];
-  Click(p, a.button, [&] { (p.logic.*a.click)(); });
+  Click(p, a.control, [&] { (p.logic.*a.click)(); });
 }
 
 void CheckSample(const TRpmSample& s) {
@@ -293,8 +311,8 @@ void CheckInvariants(Program& p) {
   for (; p.verifiedLines < p.log.lines.size(); ++p.verifiedLines) {
     Check(!p.log.lines[p.verifiedLines].empty());
   }
-  Check(p.controls.gaugePosition >= 0 && p.controls.gaugePosition <= p.controls.gaugeMax);
-  Check(p.controls.throughput >= 0 && p.controls.throughput <= 100);
+  Check(p.view.rpm <= p.view.fullScaleRpm);
+  Check(p.view.figures.throughputPercent >= 0 && p.view.figures.throughputPercent <= 100);
 }
 
 }  // namespace

@@ -21,8 +21,7 @@ struct Before {
   int count;
   bool capturing;
   std::int32_t speedAnswers;
-  std::string rpmText;
-  int gaugePosition;
+  int rpm;  // the engine speed shown
 };
 
 void Check(bool ok) {
@@ -56,18 +55,17 @@ void CheckSpeedAnswer(const Sampling& s, const Before& b, std::string_view answe
   Check(s.counters.speedAnswers == b.speedAnswers + 1);
   const int rpm = ExpectedRpm(answer);
   if (rpm < 0) {
-    Check(s.controls.TextOf(Text::lbRpm) == b.rpmText);
+    Check(s.view.rpm == b.rpm);
     Check(s.store.sampleCount == b.count);
     return;
   }
-  Check(s.controls.TextOf(Text::lbRpm) == std::to_string(rpm) + " RPM");
-  Check(s.controls.gaugePosition == rpm / 10);
+  Check(s.view.rpm == rpm);
   CheckStored(s, b, rpm);
 }
 
 void Answer(Sampling& s, std::string_view answer) {
   const Before b{s.store.sampleCount, s.acquisition.capturing(), s.counters.speedAnswers,
-                 s.controls.TextOf(Text::lbRpm), s.controls.gaugePosition};
+                 s.view.rpm};
   s.sender.sent.clear();
   s.clock.Advance(0.25 * static_cast<double>(answer.size()));
   s.TakeSpeed(answer);
@@ -76,9 +74,9 @@ void Answer(Sampling& s, std::string_view answer) {
   } else {
     Check(s.sender.sent.empty());
     Check(s.store.sampleCount == b.count);
-    Check(s.controls.gaugePosition == b.gaugePosition);
+    Check(s.view.rpm == b.rpm);
   }
-  Check(s.controls.gaugePosition >= 0 && s.controls.gaugePosition <= s.sampler.gaugeMax());
+  Check(s.view.rpm <= 10 * s.sampler.gaugeMax());
   Check(s.store.sampleCount >= 0 && s.store.sampleCount <= SampleStore::kCapacity);
 }
 

@@ -18,26 +18,28 @@ std::string Transfer(std::int32_t total, std::int32_t before) {
 
 }  // namespace
 
-LinkStatistics::LinkStatistics(const LinkCounters& counters, WindowControls& controls,
-                               const Clock& clock, const SerialLine& line)
-    : counters_(counters), controls_(controls), clock_(clock), line_(line) {}
+LinkStatistics::LinkStatistics(const LinkCounters& counters, SessionView& view, const Clock& clock,
+                               const SerialLine& line)
+    : counters_(counters), view_(view), clock_(clock), line_(line) {}
 
 void LinkStatistics::Tick() {
   FollowLineSpeed();
-  controls_.SetText(Text::lbFreq,
-                    std::to_string(Delta(counters_.speedAnswers, prevSpeedAnswers_)) + " Hz");
-  controls_.SetText(Text::lbOut, Transfer(counters_.bytesReceived, prevBytesReceived_));
-  controls_.SetText(Text::lbIn, Transfer(counters_.bytesSent, prevBytesSent_));
+  ControlFigures figures;
+  figures.answersPerSecond =
+      std::to_string(Delta(counters_.speedAnswers, prevSpeedAnswers_)) + " Hz";
+  figures.received = Transfer(counters_.bytesReceived, prevBytesReceived_);
+  figures.sent = Transfer(counters_.bytesSent, prevBytesSent_);
 
   const double elapsedSeconds =
       static_cast<double>(clock_.SteadyMicroseconds() - counters_.connectSteadyUs) / 1e6;
   const TimeOfDay t = DecodeSpan(RoundToMilliseconds(elapsedSeconds));
-  controls_.SetText(Text::lbTime, std::to_string(t.minute) + "m" + std::to_string(t.second) + "s");
+  figures.duration = std::to_string(t.minute) + "m" + std::to_string(t.second) + "s";
 
   const std::int64_t bytes = Delta(counters_.bytesReceived, prevBytesReceived_) +
                              Delta(counters_.bytesSent, prevBytesSent_);
-  controls_.SetThroughput(
-      static_cast<int>(std::clamp<std::int64_t>(bytes * 100 / fullScaleBytesPerSecond_, 0, 100)));
+  figures.throughputPercent =
+      static_cast<int>(std::clamp<std::int64_t>(bytes * 100 / fullScaleBytesPerSecond_, 0, 100));
+  view_.ShowControlFigures(figures);
 
   prevSpeedAnswers_ = counters_.speedAnswers;
   prevBytesReceived_ = counters_.bytesReceived;
@@ -49,7 +51,7 @@ void LinkStatistics::FollowLineSpeed() {
   if (baudRate == scaleBaudRate_) return;
   scaleBaudRate_ = baudRate;
   fullScaleBytesPerSecond_ = std::max(baudRate / 8, 1);
-  controls_.SetText(Text::Label6, ScaleLabel(baudRate));
+  view_.ShowThroughputScale(ScaleLabel(baudRate));
 }
 
 // Thousands of bytes per second with one decimal and a comma: "1,2K", "14,4K".

@@ -6,14 +6,14 @@
 #include "common/Clock.h"
 #include "common/LinkCounters.h"
 #include "common/SerialLine.h"
-#include "common/WindowControls.h"
+#include "common/SessionView.h"
 
 // The "Contrôle" figures refreshed by each tick of Timer1: answers per
 // second, bytes received and sent with their rates, the connection's
 // duration, and the throughput gauge, whose scale follows the line's speed.
 class LinkStatistics {
  public:
-  LinkStatistics(const LinkCounters& counters, WindowControls& controls, const Clock& clock,
+  LinkStatistics(const LinkCounters& counters, SessionView& view, const Clock& clock,
                  const SerialLine& line);
 
   void Tick();
@@ -21,7 +21,7 @@ class LinkStatistics {
 
  private:
   const LinkCounters& counters_;
-  WindowControls& controls_;
+  SessionView& view_;
   const Clock& clock_;
   const SerialLine& line_;
   std::int32_t prevSpeedAnswers_ = 0;

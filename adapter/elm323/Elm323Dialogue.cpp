@@ -115,7 +115,7 @@ bool Elm323Dialogue::LinkProved(const ClassifiedAnswer& a) {
   if (linkState_ != stSpeedCheckSent || !IsSpeedAnswer(a)) return false;
   linkState_ = stReady;
   context_.log.Append("Connection fonctionnelle.");
-  ShowLinkPhase(LinkPhase::kReady, context_.controls);
+  context_.view.ShowPhase(LinkPhase::kReady);
   return true;
 }
 

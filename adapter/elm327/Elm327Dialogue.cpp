@@ -250,7 +250,7 @@ void Elm327Dialogue::CountChecked(const Elm327Answer& a) {
 void Elm327Dialogue::BecomeReady() {
   step_ = Step::kReady;
   context_.log.Append("Connection fonctionnelle.");
-  ShowLinkPhase(LinkPhase::kReady, context_.controls);
+  context_.view.ShowPhase(LinkPhase::kReady);
 }
 
 void Elm327Dialogue::ReadyAnswered(const Elm327Answer& a) {

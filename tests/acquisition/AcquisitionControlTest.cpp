@@ -67,7 +67,7 @@ TEST_P(AcquisitionButtons, ActAsTheSituationAllows) {
     EXPECT_FALSE(f.frame.frameVisible);
   }
   if (row.click == Click::Stop) {
-    EXPECT_TRUE(f.controls.IsEnabled(Button::btSelec));
+    EXPECT_TRUE(f.view.selectionAllowed);
   }
 }
 

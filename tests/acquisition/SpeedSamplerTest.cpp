@@ -23,15 +23,8 @@ TEST_P(SpeedSamplerTable, DecodesShowsAndRepeats) {
   f.TakeSpeed(c.answer);
   EXPECT_EQ(f.counters.speedAnswers, c.counted);
   EXPECT_EQ(f.sender.sent, c.repeated ? "\r" : "");
-  EXPECT_EQ(f.controls.gaugeMax, c.gaugeMax);
-  EXPECT_EQ(f.controls.TextOf(Text::lbRpmMax), c.rpmMaxText);
-  if (c.rpm >= 0) {
-    EXPECT_EQ(f.controls.TextOf(Text::lbRpm), std::to_string(c.rpm) + " RPM");
-    EXPECT_EQ(f.controls.gaugePosition, c.rpm / 10);
-  } else {
-    EXPECT_EQ(f.controls.TextOf(Text::lbRpm), "");
-    EXPECT_EQ(f.controls.gaugePosition, 0);
-  }
+  EXPECT_EQ(f.view.fullScaleRpm, c.gaugeMax * 10);
+  EXPECT_EQ(f.view.rpm, c.rpm);
   EXPECT_EQ(f.store.sampleCount, 0);  // not capturing
 }
 
@@ -61,7 +54,7 @@ TEST(SpeedSamplerTest, NothingHappensWhileNotObserving) {
   f.TakeSpeed("410C1AF8");
   EXPECT_EQ(f.counters.speedAnswers, 0);
   EXPECT_EQ(f.sender.sent, "");
-  EXPECT_EQ(f.controls.TextOf(Text::lbRpm), "");
+  EXPECT_EQ(f.view.rpm, -1);
 }
 
 TEST(SpeedSamplerTest, WidenedScaleStaysForLaterCaptures) {
@@ -72,8 +65,7 @@ TEST(SpeedSamplerTest, WidenedScaleStaysForLaterCaptures) {
   f.dialogue.SetLinkState(stReady);
   f.acquisition.StartCapture();
   f.TakeSpeed("410C1AF8");
-  EXPECT_EQ(f.controls.gaugeMax, 900);
-  EXPECT_EQ(f.controls.TextOf(Text::lbRpmMax), "9000");
+  EXPECT_EQ(f.view.fullScaleRpm, 9000);
 }
 
 TEST(SpeedSamplerTest, TimeStampsDropTheHour) {
@@ -111,7 +103,7 @@ TEST(SpeedSamplerTest, FullStoreStopsThenWarnsThenRepeats) {
   EXPECT_EQ(f.chartsDrawn, 0);
   f.sender.sent.clear();
   static AcquisitionFixture* fixture = &f;
-  f.controls.onMessage = [] {
+  f.view.onMessage = [] {
     // When the box shows, the capture has stopped and nothing is sent yet.
     EXPECT_FALSE(fixture->acquisition.observing());
     EXPECT_EQ(fixture->chartsDrawn, 1);
@@ -122,7 +114,7 @@ TEST(SpeedSamplerTest, FullStoreStopsThenWarnsThenRepeats) {
   EXPECT_EQ(f.store.sampleCount, 8000);
   EXPECT_EQ(f.store.samples[7999].Rpm, 2048.0f);
   EXPECT_EQ(f.countAtDraw, 8000);
-  EXPECT_EQ(f.controls.messages, (std::vector<std::string>{"Tampon d'acquisition plein !!"}));
+  EXPECT_EQ(f.view.messages, (std::vector<std::string>{"Tampon d'acquisition plein !!"}));
   EXPECT_EQ(f.sender.sent, "\r");
   // The answer to that last request is ignored.
   f.TakeSpeed("410C2000");

@@ -33,13 +33,13 @@ struct FinderFixture {
 
   FakeSessionLog log;
   FakeSerialLine sender;
-  FakeWindowControls controls;
+  FakeSessionView view;
   FakeAlarm alarm;
   std::vector<int>& speeds = sender.speeds;
   int disconnects = 0;
   bool& lineSpeed = sender.hasSpeed;  // false: a network connection
   AdapterFinder finder{AdapterFamilies(),
-                       AdapterContext{log, sender, controls, [this] { ++disconnects; }}, sender,
+                       AdapterContext{log, sender, view, [this] { ++disconnects; }}, sender,
                        &alarm};
 };
 

@@ -22,11 +22,11 @@ struct DialogueFixture {
 
   FakeSessionLog log;
   RecordingSender sender;
-  FakeWindowControls controls;
-  Elm323Dialogue dialogue{AdapterContext{log, sender, controls, [this] {
+  FakeSessionView view;
+  Elm323Dialogue dialogue{AdapterContext{log, sender, view, [this] {
                                            log.Append("Fermeture du port...");
                                            dialogue.SetPhase(LinkPhase::kIdle);
-                                           controls.lamp = false;
+                                           view.phase = LinkPhase::kIdle;
                                          }}};
   // The engine speeds, and the wrong PIDs the polling loop asks again for.
   std::vector<std::string> speedAnswers;
@@ -58,10 +58,7 @@ TEST_P(Elm323DialogueTable, MovesStateSendsAndReports) {
   EXPECT_EQ(f.dialogue.linkState(), row.stateAfter);
   EXPECT_EQ(f.sender.sent, row.sent);
   EXPECT_EQ(f.LinesAfterTrace(0), row.lines);
-  EXPECT_EQ(f.controls.lamp, row.linkProved);
-  for (Button b : {Button::btMCmd, Button::btObs, Button::btDemAcq, Button::btStopAcq}) {
-    EXPECT_EQ(f.controls.IsEnabled(b), row.linkProved);
-  }
+  EXPECT_EQ(f.view.Proved(), row.linkProved);
   EXPECT_EQ(f.speedAnswers, row.speedAnswers);
 }
 
@@ -172,7 +169,7 @@ TEST(Elm323DialogueTest, FullSequenceProvesTheLink) {
                 "ate0ok : ATE0 2", "Echo désactivé. Initialisation du bus.",
                 "businitok411c01 : BUS_OK 3", "Connection établie. Standard : OBD II",
                 "410c1af8 : ANSW 6", "Connection fonctionnelle."}));
-  EXPECT_TRUE(f.controls.lamp);
+  EXPECT_TRUE(f.view.Proved());
 }
 
 TEST(Elm323DialogueTest, FallBackToFastInitiation) {

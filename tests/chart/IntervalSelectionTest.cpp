@@ -30,9 +30,9 @@ class IntervalSelectionTest : public ::testing::Test {
   SampleStore store;
   RunChart chart{canvas, store};
   FakeSelectionFrame frame;
-  FakeWindowControls controls;
+  FakeSessionView view;
   SelectedInterval interval{1.5f, 2.5f};
-  IntervalSelection selection{frame, controls, chart, interval, ','};
+  IntervalSelection selection{frame, view, chart, interval, ','};
 };
 
 TEST_F(IntervalSelectionTest, DragGivesIntervalFrameAndText) {
@@ -55,7 +55,7 @@ TEST_F(IntervalSelectionTest, DragGivesIntervalFrameAndText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    controls.enabled[Button::btExp] = false;
+    view.exportAllowed = false;
     Drag(c.press, c.moves, c.release);
     EXPECT_FALSE(selection.selecting());
     EXPECT_EQ(interval.selStart, c.selStart);
@@ -63,8 +63,8 @@ TEST_F(IntervalSelectionTest, DragGivesIntervalFrameAndText) {
     EXPECT_EQ(frame.frameLeft, c.frameLeft);
     EXPECT_EQ(frame.frameWidth, c.frameWidth);
     EXPECT_TRUE(frame.frameVisible);
-    EXPECT_EQ(controls.TextOf(Text::edSelec), c.text);
-    EXPECT_TRUE(controls.IsEnabled(Button::btExp));
+    EXPECT_EQ(view.interval, c.text);
+    EXPECT_TRUE(view.exportAllowed);
   }
 }
 
@@ -89,8 +89,8 @@ TEST_F(IntervalSelectionTest, MouseIsIgnoredWhileNotArmed) {
   EXPECT_FALSE(frame.frameVisible);
   EXPECT_EQ(interval.selStart, 1.5f);
   EXPECT_EQ(interval.selEnd, 2.5f);
-  EXPECT_TRUE(controls.texts.empty());
-  EXPECT_TRUE(controls.enabled.empty());
+  EXPECT_TRUE(view.interval.empty());
+  EXPECT_FALSE(view.exportAllowed);
 }
 
 TEST_F(IntervalSelectionTest, OneReleaseCompletesTheSelection) {
@@ -105,7 +105,7 @@ TEST_F(IntervalSelectionTest, ReleaseWithoutPressUsesTheFrameLeftEdge) {
   selection.Arm();
   selection.MouseUp(82);
   EXPECT_EQ(interval.selStart, 2.4760076999664307f);  // frame left 312: 129 px from the axis
-  EXPECT_EQ(controls.TextOf(Text::edSelec), "2,476s -> 0,998s");
+  EXPECT_EQ(view.interval, "2,476s -> 0,998s");
 }
 
 TEST_F(IntervalSelectionTest, EmptyStoreUsesTheWholeWidthForOneSecond) {
@@ -113,15 +113,15 @@ TEST_F(IntervalSelectionTest, EmptyStoreUsesTheWholeWidthForOneSecond) {
   Drag(290, {}, 551);
   EXPECT_EQ(interval.selStart, 0.49904030561447144f);
   EXPECT_EQ(interval.selEnd, 1.0f);
-  EXPECT_EQ(controls.TextOf(Text::edSelec), "0,499s -> 1s");
+  EXPECT_EQ(view.interval, "0,499s -> 1s");
 }
 
 TEST_F(IntervalSelectionTest, TextUsesTheGivenSeparator) {
-  IntervalSelection dotted{frame, controls, chart, interval, '.'};
+  IntervalSelection dotted{frame, view, chart, interval, '.'};
   dotted.Arm();
   dotted.MouseDown(82);
   dotted.MouseUp(446);
-  EXPECT_EQ(controls.TextOf(Text::edSelec), "0.998s -> 7.984s");
+  EXPECT_EQ(view.interval, "0.998s -> 7.984s");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Connecting and disconnecting: the port, the first family's reset, the
-// controls and the counters, over fakes.
+// phase shown and the counters, over fakes.
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,11 @@ class ConnectionTest : public testing::Test {
 
   FakeSerialPort port;
   FakeSessionLog log;
-  FakeWindowControls controls;
+  FakeSessionView view;
   FakeSelectionFrame frame;
   CountingCanvas canvas;
   FakeClock clock;
-  Obd2Vantrel logic{Obd2VantrelEnvironment{port, log, controls, frame, canvas, clock, ',', {}}};
+  Obd2Vantrel logic{Obd2VantrelEnvironment{port, log, view, frame, canvas, clock, ',', {}}};
   const LinkCounters& counters = logic.counters();
 };
 
@@ -32,10 +32,8 @@ TEST_F(ConnectionTest, ConnectOpensSendsResetThenSwitchesControls) {
   EXPECT_EQ(log.lines, (std::vector<std::string>{"\r\nOuverture du port ttyS0",
                                                  "Réinitialisation de l'interface"}));
   EXPECT_EQ(LinkState(), stResetSent);
-  EXPECT_FALSE(controls.IsEnabled(Button::btConn));
-  EXPECT_TRUE(controls.IsEnabled(Button::btDisco));
-  EXPECT_TRUE(controls.IsEnabled(Button::btMCmd));
-  EXPECT_TRUE(controls.timerRunning);
+  EXPECT_EQ(view.phase, LinkPhase::kConnecting);
+  EXPECT_TRUE(view.ticking);
   EXPECT_EQ(counters.connectTime, clock.now);
   EXPECT_EQ(counters.bytesSent, 4);
 }
@@ -45,24 +43,19 @@ TEST_F(ConnectionTest, FailedOpenChangesNothing) {
   EXPECT_THROW(logic.Connect(), PortError);
   EXPECT_TRUE(log.lines.empty());
   EXPECT_EQ(logic.phase(), LinkPhase::kIdle);
-  EXPECT_FALSE(controls.IsEnabled(Button::btDisco));
-  EXPECT_FALSE(controls.timerRunning);
+  EXPECT_EQ(view.phase, LinkPhase::kIdle);
+  EXPECT_FALSE(view.ticking);
 }
 
 TEST_F(ConnectionTest, DisconnectClosesAndResetsControls) {
   logic.Connect();
-  controls.lamp = true;
+  view.phase = LinkPhase::kReady;
   logic.Disconnect();
   EXPECT_FALSE(port.open);
   EXPECT_EQ(log.lines.back(), "Fermeture du port...");
   EXPECT_EQ(logic.phase(), LinkPhase::kIdle);
-  EXPECT_FALSE(controls.timerRunning);
-  EXPECT_FALSE(controls.lamp);
-  EXPECT_TRUE(controls.IsEnabled(Button::btConn));
-  for (Button b :
-       {Button::btDisco, Button::btMCmd, Button::btObs, Button::btDemAcq, Button::btStopAcq}) {
-    EXPECT_FALSE(controls.IsEnabled(b));
-  }
+  EXPECT_FALSE(view.ticking);
+  EXPECT_EQ(view.phase, LinkPhase::kIdle);
   const size_t lines = log.lines.size();
   logic.Disconnect();  // already closed: nothing appended
   logic.Close();
@@ -85,7 +78,7 @@ TEST_F(ConnectionTest, LostDeviceIsReportedAndTheSessionStaysConnected) {
   EXPECT_EQ(log.lines[2], "Erreur");
   EXPECT_EQ(log.lines[3], "Liaison perdue avec l'interface : Input/output error");
   EXPECT_EQ(LinkState(), stResetSent);
-  EXPECT_TRUE(controls.IsEnabled(Button::btDisco));
+  EXPECT_EQ(view.phase, LinkPhase::kConnecting);
 }
 
 TEST_F(ConnectionTest, ReconnectKeepsCountersButNotACutOffAnswer) {

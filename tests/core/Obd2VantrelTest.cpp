@@ -16,14 +16,14 @@ const std::string kSpeed = "41 0C 1A F8\r\r>";
 struct LogicFixture {
   FakeSerialPort port;
   FakeSessionLog log;
-  FakeWindowControls controls;
+  FakeSessionView view;
   FakeSelectionFrame frame;
   CountingCanvas canvas;
   FakeClock clock;
   FakeAlarm alarm;
   FakeAlarm watchdog;
-  Obd2Vantrel logic{Obd2VantrelEnvironment{
-      port, log, controls, frame, canvas, clock, ',', {}, &alarm, &watchdog}};
+  Obd2Vantrel logic{
+      Obd2VantrelEnvironment{port, log, view, frame, canvas, clock, ',', {}, &alarm, &watchdog}};
 
   // Connected with the link proved, as the hidden "accessmax" leaves it.
   void ProveLink() {
@@ -46,7 +46,7 @@ TEST_F(Obd2VantrelTest, HiddenControlsAnswersAreHandledAsTheInterfaceWould) {
   logic.Observe();
   logic.HandleAnswer("410C0C80");
   logic.HandleAnswer("410C0E10");
-  EXPECT_EQ(controls.TextOf(Text::lbRpm), "900 RPM");
+  EXPECT_EQ(view.rpm, 900);
   EXPECT_EQ(log.lines[1], "410c0c80 : ANSW 8");
 }
 
@@ -145,7 +145,7 @@ TEST_F(Obd2VantrelTest, FullStoreStopsWarnsAndDropsTheLastAnswerSilently) {
     Answer(kSpeed);
   }
   EXPECT_EQ(logic.store().sampleCount, 8000);
-  EXPECT_EQ(controls.messages, (std::vector<std::string>{"Tampon d'acquisition plein !!"}));
+  EXPECT_EQ(view.messages, (std::vector<std::string>{"Tampon d'acquisition plein !!"}));
   const auto stop = std::find(log.lines.begin(), log.lines.end(),
                               "Arrêt de l'observation/capture du régime moteur.");
   ASSERT_NE(stop + 1, log.lines.end());

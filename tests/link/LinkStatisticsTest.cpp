@@ -15,16 +15,16 @@ class LinkStatisticsTest : public testing::Test {
     clock.Advance(seconds);
     statistics.Tick();
   }
-  std::string Freq() const { return controls.TextOf(Text::lbFreq); }
-  std::string Down() const { return controls.TextOf(Text::lbOut); }
-  std::string Up() const { return controls.TextOf(Text::lbIn); }
-  std::string Duration() const { return controls.TextOf(Text::lbTime); }
+  std::string Freq() const { return view.figures.answersPerSecond; }
+  std::string Down() const { return view.figures.received; }
+  std::string Up() const { return view.figures.sent; }
+  std::string Duration() const { return view.figures.duration; }
 
   LinkCounters counters;
-  FakeWindowControls controls;
+  FakeSessionView view;
   FakeClock clock;
   FakeSerialLine line;
-  LinkStatistics statistics{counters, controls, clock, line};
+  LinkStatistics statistics{counters, view, clock, line};
 };
 
 TEST_F(LinkStatisticsTest, FirstTickAfterConnect) {
@@ -49,7 +49,7 @@ TEST_F(LinkStatisticsTest, RatesCountSinceThePreviousTick) {
   EXPECT_EQ(Freq(), "12 Hz");
   EXPECT_EQ(Down(), "1234 (160o/s)");
   EXPECT_EQ(Up(), "20 (20o/s)");
-  EXPECT_EQ(controls.throughput, 15);  // 180 of 1200 bytes
+  EXPECT_EQ(view.figures.throughputPercent, 15);  // 180 of 1200 bytes
 }
 
 TEST_F(LinkStatisticsTest, DurationShowsMinutesAndSecondsOnly) {
@@ -79,7 +79,7 @@ TEST_F(LinkStatisticsTest, ThroughputIsCappedAtFullScale) {
   Connect();
   counters.bytesReceived = 5000;
   TickAfter(1.0);
-  EXPECT_EQ(controls.throughput, 100);
+  EXPECT_EQ(view.figures.throughputPercent, 100);
 }
 
 TEST_F(LinkStatisticsTest, DurationIgnoresAWallClockChange) {
@@ -102,8 +102,8 @@ TEST_F(LinkStatisticsTest, ThroughputScalesWithTheLineSpeed) {
     counters.bytesReceived += 2000;
     counters.bytesSent += 400;
     TickAfter(1.0);
-    EXPECT_EQ(controls.TextOf(Text::Label6), row.label) << row.baudRate;
-    EXPECT_EQ(controls.throughput, row.percentFor2400BytesPerSecond) << row.baudRate;
+    EXPECT_EQ(view.throughputScale, row.label) << row.baudRate;
+    EXPECT_EQ(view.figures.throughputPercent, row.percentFor2400BytesPerSecond) << row.baudRate;
   }
 }
 

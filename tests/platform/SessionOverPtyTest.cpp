@@ -36,11 +36,11 @@ class SessionOverPtyTest : public testing::Test {
   PseudoTerminal pty;
   ComPort port;
   FakeSessionLog log;
-  FakeWindowControls controls;
+  FakeSessionView view;
   FakeSelectionFrame frame;
   CountingCanvas canvas;
   SystemClock clock;
-  Obd2Vantrel logic{Obd2VantrelEnvironment{port, log, controls, frame, canvas, clock, ',', {}}};
+  Obd2Vantrel logic{Obd2VantrelEnvironment{port, log, view, frame, canvas, clock, ',', {}}};
 };
 
 TEST_F(SessionOverPtyTest, ConnectResetsTheInterfaceAndTracesItsBanner) {
@@ -61,7 +61,7 @@ TEST_F(SessionOverPtyTest, ScriptedInterfaceTakesTheProgramToAProvedLink) {
   Expect("010c\r", "41 0C 1A F8\r\r>");
   ASSERT_TRUE(WaitForLine("Connection fonctionnelle."));
   EXPECT_TRUE(Logged("Connection établie. Standard : OBD II"));
-  EXPECT_TRUE(controls.lamp);
+  EXPECT_TRUE(view.Proved());
   EXPECT_EQ(logic.phase(), LinkPhase::kReady);
   // A manual command and its answer, shown whole.
   logic.SendManualCommand("ati");
@@ -83,9 +83,7 @@ TEST_F(SessionOverPtyTest, FailedInitialisationDisconnects) {
   EXPECT_EQ(*(failed + 1), "Fermeture du port...");
   EXPECT_FALSE(port.IsOpen());
   EXPECT_EQ(logic.phase(), LinkPhase::kIdle);
-  EXPECT_FALSE(controls.lamp);
-  EXPECT_TRUE(controls.IsEnabled(Button::btConn));
-  EXPECT_FALSE(controls.IsEnabled(Button::btDisco));
+  EXPECT_EQ(view.phase, LinkPhase::kIdle);
   EXPECT_EQ(logic.session().rxBuffer(), "");
 }
 

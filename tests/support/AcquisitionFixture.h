@@ -29,12 +29,12 @@ struct AcquisitionFixture {
   FakeSerialLine sender;
   RequestLine requests{sender, nullptr};
   FakeClock clock;
-  FakeWindowControls controls;
+  FakeSessionView view;
   FakeSelectionFrame frame;
-  Elm323Dialogue dialogue{AdapterContext{log, requests, controls, {}}};
-  SpeedSampler sampler{store, controls, clock};
+  Elm323Dialogue dialogue{AdapterContext{log, requests, view, {}}};
+  SpeedSampler sampler{store, view, clock};
   PollingLoop loop{dialogue, requests, log, counters, sampler};
-  AcquisitionControl acquisition{loop, sampler, dialogue, store, log, clock, controls, frame};
+  AcquisitionControl acquisition{loop, sampler, dialogue, store, log, clock, view, frame};
   int chartsDrawn = 0;
   int countAtDraw = -1;
 };

@@ -14,7 +14,7 @@
 #include "common/SelectionFrame.h"
 #include "common/SerialLine.h"
 #include "common/SessionLog.h"
-#include "common/WindowControls.h"
+#include "common/SessionView.h"
 #include "link/SerialPort.h"
 
 class FakeSessionLog : public SessionLog {
@@ -23,36 +23,40 @@ class FakeSessionLog : public SessionLog {
   std::vector<std::string> lines;
 };
 
-class FakeWindowControls : public WindowControls {
+// Records what the logic shows.
+class FakeSessionView : public SessionView {
  public:
-  void SetEnabled(Button button, bool on) override { enabled[button] = on; }
-  void SetText(Text control, std::string_view text) override { texts[control] = std::string(text); }
-  void SetConnectedLamp(bool on) override { lamp = on; }
-  void SetTimerRunning(bool running) override { timerRunning = running; }
-  void SetThroughput(int percent) override { throughput = percent; }
-  void SetGaugeMax(int max) override { gaugeMax = max; }
-  void SetGaugePosition(int position) override { gaugePosition = position; }
+  void ShowPhase(LinkPhase shown) override { phase = shown; }
+  void ShowLinkForced() override { forced = true; }
+  void AllowSelection() override { selectionAllowed = true; }
+  void AllowExport() override { exportAllowed = true; }
+  void ShowInterval(std::string_view text) override { interval = text; }
+  void ShowEngineSpeed(int shown) override { rpm = shown; }
+  void ShowEngineSpeedScale(int shown) override { fullScaleRpm = shown; }
+  void ShowControlFigures(const ControlFigures& shown) override { figures = shown; }
+  void ShowThroughputScale(std::string_view label) override { throughputScale = label; }
+  void SetTicking(bool on) override { ticking = on; }
   void ShowMessage(std::string_view text) override {
     messages.emplace_back(text);
     if (onMessage) onMessage();
   }
 
-  bool IsEnabled(Button b) const {
-    auto it = enabled.find(b);
-    return it != enabled.end() && it->second;
+  // The link proved, as the lamp and the acquisition buttons show it.
+  bool Proved() const {
+    return forced || (phase != LinkPhase::kIdle && phase != LinkPhase::kConnecting);
   }
-  std::string TextOf(Text t) const {
-    auto it = texts.find(t);
-    return it == texts.end() ? std::string() : it->second;
-  }
+  bool Connected() const { return forced || phase != LinkPhase::kIdle; }
 
-  std::map<Button, bool> enabled;
-  std::map<Text, std::string> texts;
-  bool lamp = false;
-  bool timerRunning = false;
-  int throughput = 0;
-  int gaugeMax = 700;
-  int gaugePosition = 0;
+  LinkPhase phase = LinkPhase::kIdle;
+  bool forced = false;
+  bool selectionAllowed = false;
+  bool exportAllowed = false;
+  std::string interval;
+  int rpm = -1;  // none shown yet
+  int fullScaleRpm = 7000;
+  ControlFigures figures;
+  std::string throughputScale;
+  bool ticking = false;
   std::vector<std::string> messages;
   void (*onMessage)() = nullptr;
 };

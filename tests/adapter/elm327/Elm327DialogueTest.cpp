@@ -23,10 +23,10 @@ struct Elm327Fixture {
 
   FakeSessionLog log;
   RecordingSender sender;
-  FakeWindowControls controls;
+  FakeSessionView view;
   int disconnects = 0;
   std::vector<std::string> speedAnswers;
-  Elm327Dialogue dialogue{AdapterContext{log, sender, controls, [this] { ++disconnects; }}};
+  Elm327Dialogue dialogue{AdapterContext{log, sender, view, [this] { ++disconnects; }}};
 };
 
 struct Exchange {
@@ -84,8 +84,7 @@ TEST(Elm327Dialogue, GenuineChipFromResetToReady) {
   EXPECT_TRUE(f.dialogue.Detected());
   Play(f, {{"410C0FA0\r\r>", "010c1\r"}, {"410C0FA2\r\r>", "", {kReady}}});
   EXPECT_EQ(f.dialogue.Phase(), LinkPhase::kReady);
-  EXPECT_TRUE(f.controls.lamp);
-  EXPECT_TRUE(f.controls.IsEnabled(Button::btObs));
+  EXPECT_TRUE(f.view.Proved());
   EXPECT_EQ(f.dialogue.FirstPollRequest(), "010C1\r");
   EXPECT_EQ(f.dialogue.SpeedRequest(), "010C1\r");
   EXPECT_EQ(f.dialogue.RepeatRequest(), "\r");
@@ -183,7 +182,7 @@ TEST_P(Elm327BusUnreachable, EndsTheSession) {
   Play(f, UpToStandardRequest());
   Play(f, {{GetParam().answer, "", {GetParam().line, "Echec de l'initialisation."}}});
   EXPECT_EQ(f.disconnects, 1);
-  EXPECT_FALSE(f.controls.lamp);
+  EXPECT_FALSE(f.view.Proved());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string_view>
+
+#include "common/ControlFigures.h"
+#include "common/LinkPhase.h"
+
+// What the logic shows, in its own words; the window maps each onto its
+// controls.
+class SessionView {
+ public:
+  virtual ~SessionView() = default;
+  // Where the link stands: the connection and acquisition buttons and the
+  // "Connecté" lamp follow it.
+  virtual void ShowPhase(LinkPhase phase) = 0;
+  // The link taken as proved by the hidden test control.
+  virtual void ShowLinkForced() = 0;
+  // A run is drawn: its interval can be selected; a selected one exported.
+  virtual void AllowSelection() = 0;
+  virtual void AllowExport() = 0;
+  // The selected interval, as "Intervalle :" shows it: "1,5s -> 3s".
+  virtual void ShowInterval(std::string_view text) = 0;
+  // The engine speed on the gauge and beside it, and the gauge's full scale.
+  virtual void ShowEngineSpeed(int rpm) = 0;
+  virtual void ShowEngineSpeedScale(int fullScaleRpm) = 0;
+  // The figures of the last second, and the throughput gauge's full scale.
+  virtual void ShowControlFigures(const ControlFigures& figures) = 0;
+  virtual void ShowThroughputScale(std::string_view label) = 0;
+  // The one-second tick of the figures runs while connected.
+  virtual void SetTicking(bool on) = 0;
+  // A modal message box captioned with the application title; returns when closed.
+  virtual void ShowMessage(std::string_view text) = 0;
+};
