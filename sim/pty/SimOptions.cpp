@@ -9,7 +9,7 @@
 #include "sim/pty/BaudRate.h"
 
 const char* const SimOptions::kUsage =
-    "Usage: elm323-sim [options]\n"
+    "Usage: obd-sim [options]    (elm323-sim: its former name, for one more release)\n"
     "Serves a simulated interface (ELM323 or ELM327) and car on a pseudo-terminal,\n"
     "or on TCP; prints the device path (or 127.0.0.1:PORT) on the first line, then\n"
     "runs until SIGINT or SIGTERM.\n"

@@ -9,7 +9,7 @@
 #include "sim/SimTiming.h"
 #include "sim/pty/TcpEndpoint.h"
 
-// The command line of elm323-sim.
+// The command line of obd-sim.
 struct SimOptions {
   enum class Family { kElm323, kElm327 };
 

@@ -16,11 +16,11 @@
 
 namespace {
 
-// elm323-sim started with the given options, its standard output and error
+// obd-sim started with the given options, its standard output and error
 // piped; it may print nothing.
 class ToolProcess {
  public:
-  explicit ToolProcess(std::vector<std::string> args) {
+  explicit ToolProcess(std::vector<std::string> args, const char* path = OBD_SIM_PATH) {
     int out[2];
     int err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0) return;
@@ -30,11 +30,11 @@ class ToolProcess {
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, err[0]);
-    args.insert(args.begin(), ELM323_SIM_PATH);
+    args.insert(args.begin(), path);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, ELM323_SIM_PATH, &actions, nullptr, argv.data(), environ) != 0) {
+    if (posix_spawn(&pid_, path, &actions, nullptr, argv.data(), environ) != 0) {
       pid_ = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
@@ -89,7 +89,7 @@ int OpenRaw(const std::string& path, speed_t speed) {
 }
 
 TEST(PtyTool, ServesTheDialogueAndStopsCleanly) {
-  const std::string truthPath = testing::TempDir() + "elm323-sim-truth.csv";
+  const std::string truthPath = testing::TempDir() + "obd-sim-truth.csv";
   ToolProcess sim({"--timing", "link", "--truth", truthPath});
   ASSERT_TRUE(sim.Started());
   const std::string path = sim.FirstLine();
@@ -114,6 +114,20 @@ TEST(PtyTool, ServesTheDialogueAndStopsCleanly) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "request_end_us;prompt_us;rpm;command;note");
   EXPECT_TRUE(std::regex_match(lines[3], std::regex("[0-9]+;[0-9]+;[0-9.]+;010c;"))) << lines[3];
+}
+
+// The former name still starts the simulator.
+TEST(PtyTool, FormerNameServesToo) {
+  ToolProcess sim({"--timing", "link"}, OBD_SIM_FORMER_PATH);
+  ASSERT_TRUE(sim.Started());
+  const std::string path = sim.FirstLine();
+  ASSERT_TRUE(path.starts_with("/dev/pts/")) << path;
+  const int fd = OpenRaw(path, B9600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "ati\r", 4), 4);
+  EXPECT_EQ(ReadUntil(fd, ">"), "ati\rELM323 v2.0\r\r>");
+  ::close(fd);
+  EXPECT_EQ(sim.Terminate(), 0);
 }
 
 // An ELM327 at 38400 baud: a program set to its speed talks to it; one set

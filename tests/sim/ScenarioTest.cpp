@@ -4,7 +4,7 @@
 #include <regex>
 #include <string>
 
-#include "SimDriver.h"
+#include "Elm323Driver.h"
 #include "VanishCheck.h"
 
 namespace {
@@ -12,7 +12,7 @@ namespace {
 constexpr int kPolls = 400;
 
 // Every answer to kPolls polls of a connected chip.
-std::string PollAnswers(SimDriver& sim) {
+std::string PollAnswers(Elm323Driver& sim) {
   sim.Connect();
   std::string all = sim.Exchange("010c\r");
   for (int i = 0; i < kPolls; ++i) all += sim.Exchange("\r");
@@ -24,7 +24,7 @@ SimScenario Noisy(std::uint32_t seed) {
 }
 
 TEST(NoisyScenario, CorruptsSomeAnswersOfEachKind) {
-  SimDriver sim(Noisy(7), SimTiming::Link());
+  Elm323Driver sim(Noisy(7), SimTiming::Link());
   PollAnswers(sim);
   std::map<std::string, int> notes;
   for (const TruthExchange& e : sim.model.Truth().Exchanges()) {
@@ -40,7 +40,7 @@ TEST(NoisyScenario, CorruptsSomeAnswersOfEachKind) {
 }
 
 TEST(NoisyScenario, CorruptedAnswersDifferFromCleanOnes) {
-  SimDriver sim(Noisy(3), SimTiming::Link());
+  Elm323Driver sim(Noisy(3), SimTiming::Link());
   sim.Connect();
   const std::regex clean("41 0C [0-9A-F]{2} [0-9A-F]{2}\r\r>");
   for (int i = 0; i < kPolls; ++i) {
@@ -51,9 +51,9 @@ TEST(NoisyScenario, CorruptedAnswersDifferFromCleanOnes) {
 }
 
 TEST(NoisyScenario, SameSeedSameSession) {
-  SimDriver a(Noisy(11), SimTiming::Link());
-  SimDriver b(Noisy(11), SimTiming::Link());
-  SimDriver c(Noisy(12), SimTiming::Link());
+  Elm323Driver a(Noisy(11), SimTiming::Link());
+  Elm323Driver b(Noisy(11), SimTiming::Link());
+  Elm323Driver c(Noisy(12), SimTiming::Link());
   const std::string answers = PollAnswers(a);
   EXPECT_EQ(answers, PollAnswers(b));
   EXPECT_NE(answers, PollAnswers(c));
@@ -61,7 +61,7 @@ TEST(NoisyScenario, SameSeedSameSession) {
 
 TEST(VanishScenario, GoesSilentAfterItsPollingTime) {
   const SimScenario scenario{.kind = ScenarioKind::kVanish, .vanishAfterUs = 2'000'000};
-  SimDriver sim(scenario, SimTiming::Link());
+  Elm323Driver sim(scenario, SimTiming::Link());
   sim.Connect();
   ExpectSilentAfterTwoSecondsOfPolling(sim);
 }

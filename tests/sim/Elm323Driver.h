@@ -9,12 +9,12 @@
 #include "sim/Elm323Model.h"
 
 // Talks to a simulated ELM323 in virtual time.
-class SimDriver : public ModelDriver<Elm323Model> {
+class Elm323Driver : public ModelDriver<Elm323Model> {
  public:
-  explicit SimDriver(ScenarioKind kind, const SimTiming& timing = SimTiming::Link(),
-                     bool linefeedPin = false)
+  explicit Elm323Driver(ScenarioKind kind, const SimTiming& timing = SimTiming::Link(),
+                        bool linefeedPin = false)
       : ModelDriver(kGiveUpUs, SimScenario{.kind = kind}, timing, linefeedPin) {}
-  SimDriver(const SimScenario& scenario, const SimTiming& timing)
+  Elm323Driver(const SimScenario& scenario, const SimTiming& timing)
       : ModelDriver(kGiveUpUs, scenario, timing) {}
 
   // Reset, echo off, bus initialised: the program's connection.
