@@ -13,11 +13,15 @@ constexpr std::size_t kMaxCommandChars = 32;
 constexpr std::string_view kOk = "OK";
 constexpr std::string_view kUnknown = "?";
 constexpr std::array<std::uint8_t, 3> kIso9141Header = {0x48, 0x6B, 0x10};
+constexpr std::array<std::uint8_t, 2> kIso9141Request = {0x68, 0x6A};  // functional OBD request
 // ISO 14230 answer header: format byte (physical addressing, length in the
 // low six bits), target (the tester), source (the engine ECU).
 constexpr std::uint8_t kKwpFormat = 0x80;
 constexpr std::uint8_t kKwpTester = 0xF1;
 constexpr std::uint8_t kKwpEcu = 0x10;
+constexpr std::uint8_t kKwpModeMask = 0xC0;
+constexpr std::uint8_t kKwpFunctionalMode = 0xC0;
+constexpr std::uint8_t kKwpFunctional = 0x33;
 constexpr std::size_t kBufferBytes = 12;  // the chip's OBD buffer
 
 // The bytes of args after its command letters, when they are exactly `count`.
@@ -239,7 +243,8 @@ void Elm323Model::StartInit(std::int64_t atUs) {
 // The ECU answers after P2; the chip waits for more answers, then prompts.
 // Without an answer it gives up after its wait.
 void Elm323Model::PlanRequest(std::int64_t atUs) {
-  const std::optional<EcuReply> reply = ecu_.Answer(request_, atUs);
+  const std::optional<EcuReply> reply =
+      EcuListens() ? ecu_.Answer(request_, atUs) : std::optional<EcuReply>();
   if (!reply) {
     Plan(atUs + timing_.answerWaitUs, "NO DATA" + Eol());
     PlanPrompt(atUs + timing_.answerWaitUs);
@@ -268,12 +273,23 @@ std::string Elm323Model::AnswerLine(const EcuReply& reply, bool& lineError) {
   return noise_.Apply(kind, std::move(line));
 }
 
-// The header shown with AT H1: the one set by AT SH, else the ECU's on the
-// bus that came up (ISO 14230 after a fast initiation, else ISO 9141).
+// The car's header, whatever the tester's: ISO 14230 after a fast
+// initiation, else ISO 9141-2.
 std::vector<std::uint8_t> Elm323Model::HeaderFor(const std::vector<std::uint8_t>& data) const {
-  if (settings_.header) return *settings_.header;
   if (kwpBus_) return {static_cast<std::uint8_t>(kKwpFormat | data.size()), kKwpTester, kKwpEcu};
   return {kIso9141Header.begin(), kIso9141Header.end()};
+}
+
+// The header AT SH set goes into the chip's requests; the ECU answers those
+// addressed to it: ISO 9141-2's 68 6A, or on ISO 14230 the functional
+// address 33 or the engine's 10 with the matching addressing mode.
+bool Elm323Model::EcuListens() const {
+  if (!settings_.header) return true;
+  const std::vector<std::uint8_t>& h = *settings_.header;
+  if (!kwpBus_) return h[0] == kIso9141Request[0] && h[1] == kIso9141Request[1];
+  const std::uint8_t mode = h[0] & kKwpModeMask;
+  return (mode == kKwpFunctionalMode && h[1] == kKwpFunctional) ||
+         (mode == kKwpFormat && h[1] == kKwpEcu);
 }
 
 // Settings back to their defaults at once; the banner after the reset time.

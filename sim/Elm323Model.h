@@ -52,7 +52,7 @@ class Elm323Model : public SimulatedInterface {
     bool linefeeds = false;
     bool headers = false;
     InitMethod init = InitMethod::kAuto;
-    std::optional<std::vector<std::uint8_t>> header;  // set by AT SH
+    std::optional<std::vector<std::uint8_t>> header;  // set by AT SH, for the requests
   };
   enum class Action { kNone, kBusUp, kPrompt };
   struct Step {
@@ -81,6 +81,7 @@ class Elm323Model : public SimulatedInterface {
   void RunObd(std::string_view command, std::int64_t atUs);
   void StartInit(std::int64_t atUs);
   std::vector<std::uint8_t> HeaderFor(const std::vector<std::uint8_t>& data) const;
+  bool EcuListens() const;
   void PlanRequest(std::int64_t atUs);
   std::string AnswerLine(const EcuReply& reply, bool& lineError);
   void Reset(std::int64_t atUs);

@@ -119,8 +119,9 @@ TEST(Elm323Model, LinefeedPinSetsTheDefault) {
   EXPECT_EQ(sim.Exchange("atz\r"), "atz\r\r\n\r\nELM323 v2.0\r\n\r\n>");
 }
 
-// With headers on, the frame of the bus that came up, or the header AT SH set,
-// and the checksum over all of it.
+// With headers on, the car's frame on the bus that came up, with the checksum
+// over all of it; the header AT SH sets goes into the requests only, and the
+// ECU answers the requests addressed to it.
 struct HeaderCase {
   ScenarioKind scenario;
   const char* setup;  // sent before the first request; "" for none
@@ -138,7 +139,8 @@ TEST_P(Headers, ShowTheFrame) {
   sim.Exchange("011c\r");
   sim.Exchange("ath1\r");
   EXPECT_EQ(sim.Exchange(std::string(GetParam().request) + "\r"), GetParam().answer);
-  sim.Exchange("ath0\r");
+  sim.Exchange("atd\r");  // headers off, the default request header
+  sim.Exchange("ate0\r");
   EXPECT_EQ(sim.Exchange("011c\r"), "41 1C 06\r\r>");
 }
 
@@ -152,8 +154,15 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{ScenarioKind::kNormal, "atfi", "011c", "83 F1 10 41 1C 06 E7\r\r>"},
         HeaderCase{ScenarioKind::kFastInit, "", "0105", "83 F1 10 41 05 82 4C\r\r>"},
         HeaderCase{ScenarioKind::kFastInit, "", "0100", "86 F1 10 41 00 08 18 80 10 78\r\r>"},
-        // AT SH replaces the header shown
-        HeaderCase{ScenarioKind::kNormal, "at sh 01 02 03", "011c", "01 02 03 41 1C 06 69\r\r>"}));
+        // the tester's header goes out, the car's comes back
+        HeaderCase{ScenarioKind::kNormal, "at sh 68 6a f1", "0100",
+                   "48 6B 10 41 00 08 18 80 10 B4\r\r>"},
+        HeaderCase{ScenarioKind::kFastInit, "atsh c1 33 f1", "0100",
+                   "86 F1 10 41 00 08 18 80 10 78\r\r>"},
+        HeaderCase{ScenarioKind::kFastInit, "atsh 81 10 f1", "0105", "83 F1 10 41 05 82 4C\r\r>"},
+        // a header no ECU listens to
+        HeaderCase{ScenarioKind::kNormal, "at sh 01 02 03", "011c", "NO DATA\r\r>"},
+        HeaderCase{ScenarioKind::kFastInit, "atsh 68 6a f1", "011c", "NO DATA\r\r>"}));
 
 TEST(Elm323Model, DefaultsAndResetForgetTheHeaderSet) {
   Elm323Driver sim(ScenarioKind::kNormal);
