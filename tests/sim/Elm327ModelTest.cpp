@@ -106,7 +106,10 @@ TEST(Elm327Model, AnswerFormats) {
       {{}, {"ats0\r"}, "410582\r\r>"},
       {{}, {"ath1\r"}, "7E8 03 41 05 82\r\r>"},
       {{}, {"ath1\r", "ats0\r"}, "7E803410582\r\r>"},
-      {kClone, {"ats0\r"}, "41 05 82\r\r>"},  // the clone keeps its spaces
+      {kClone, {"ats0\r"}, "41 05 82 \r\r>"},  // the clone keeps its spaces, one at the end
+      {kClone, {"ath1\r"}, "7E8 03 41 05 82 \r\r>"},
+      {{.trailingSpace = true}, {}, "41 05 82 \r\r>"},
+      {{.trailingSpace = true}, {"ats0\r"}, "410582\r\r>"},
       {kIso, {}, "41 05 82\r\r>"},
       {kIso, {"ath1\r"}, "48 6B 10 41 05 82 8B\r\r>"},
       {{.linefeeds = true}, {}, "41 05 82\r\n\r\n>"},
