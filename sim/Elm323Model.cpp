@@ -255,7 +255,12 @@ void Elm323Model::PlanRequest(std::int64_t atUs) {
   current_.rpm = reply->rpm;
   const std::int64_t answerUs = atUs + timing_.responseDelayUs;
   Plan(answerUs, line + Eol(), Action::kNone, lineError);
-  PlanPrompt(answerUs + timing_.answerWaitUs);
+  if (reply->rpm && scenario_.LosesPromptOf(++speedAnswers_)) {
+    current_.note = "prompt-lost";
+    Plan(answerUs + timing_.answerWaitUs, Eol(), Action::kPrompt);
+  } else {
+    PlanPrompt(answerUs + timing_.answerWaitUs);
+  }
 }
 
 std::string Elm323Model::AnswerLine(const EcuReply& reply, bool& lineError) {

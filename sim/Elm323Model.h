@@ -16,7 +16,8 @@
 #include "sim/VehicleEcu.h"
 #include "sim/WireTransmitter.h"
 
-// An ELM323 and the car behind it, at 9600 baud.
+// An ELM323 and the car behind it, at 9600 baud. The scenario kLostPrompt
+// sends the empty line but not the prompt after one engine-speed answer.
 class Elm323Model : public SimulatedInterface {
  public:
   static constexpr std::string_view kBanner = "ELM323 v2.0";
@@ -109,6 +110,7 @@ class Elm323Model : public SimulatedInterface {
   bool busUp_ = false;
   bool kwpBus_ = false;                  // the bus came up with the fast (ISO 14230) initiation
   std::vector<std::uint8_t> lastFrame_;  // the last ECU frame received, as AT BD shows it
+  int speedAnswers_ = 0;                 // engine-speed answers so far, for kLostPrompt
   bool interruptible_ = true;
   TruthExchange current_;
 };

@@ -34,7 +34,8 @@ void HandleStopSignals() {
 
 std::unique_ptr<SimulatedInterface> MakeModel(const SimOptions& options) {
   if (options.family == SimOptions::Family::kElm327) {
-    return std::make_unique<Elm327Model>(options.scenario, options.elm327);
+    return std::make_unique<Elm327Model>(options.scenario, options.elm327,
+                                         options.script.value_or(AnswerScript{}));
   }
   return std::make_unique<Elm323Model>(options.scenario, options.timing, options.linefeeds);
 }

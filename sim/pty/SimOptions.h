@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/AnswerScript.h"
 #include "sim/Elm327Config.h"
 #include "sim/SimScenario.h"
 #include "sim/SimTiming.h"
@@ -17,6 +18,7 @@ struct SimOptions {
   SimScenario scenario;
   SimTiming timing = SimTiming::Realistic();  // the ELM323's delays
   Elm327Config elm327;                        // the ELM327's kind, bus and speed
+  std::optional<AnswerScript> script;         // the ELM327's scripted answers
   bool linefeeds = false;
   bool closeOnVanish = false;
   bool help = false;

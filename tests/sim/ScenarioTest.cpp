@@ -3,8 +3,10 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "Elm323Driver.h"
+#include "Elm327Driver.h"
 #include "VanishCheck.h"
 
 namespace {
@@ -66,8 +68,37 @@ TEST(VanishScenario, GoesSilentAfterItsPollingTime) {
   ExpectSilentAfterTwoSecondsOfPolling(sim);
 }
 
+// Which of the polls got no prompt: the answer line and the empty line
+// come, the prompt does not, and the chip is idle for the next request.
+template <typename Driver>
+std::vector<int> PollsWithoutPrompt(Driver& sim, int polls) {
+  std::vector<int> lost;
+  for (int i = 1; i <= polls; ++i) {
+    const std::string answer = sim.Exchange(i == 1 ? "010c\r" : "\r");
+    EXPECT_EQ(answer.find("41 0C "), 0u) << i << ": " << answer;
+    if (answer.find('>') == std::string::npos) {
+      lost.push_back(i);
+      EXPECT_TRUE(answer.ends_with("\r\r")) << answer;
+      EXPECT_EQ(sim.model.Truth().Exchanges().back().note, "prompt-lost");
+    }
+  }
+  return lost;
+}
+
+TEST(LostPromptScenario, OnePromptMissingAfterTheNthSpeedAnswer) {
+  const SimScenario scenario{.kind = ScenarioKind::kLostPrompt, .lostPromptAfter = 4};
+  Elm323Driver elm323(scenario, SimTiming::Link());
+  elm323.Connect();
+  EXPECT_EQ(PollsWithoutPrompt(elm323, 12), std::vector<int>{4});
+  Elm327Driver elm327(scenario, {});
+  elm327.Connect();
+  elm327.Exchange("0105\r");  // not an engine-speed answer: not counted
+  EXPECT_EQ(PollsWithoutPrompt(elm327, 12), std::vector<int>{4});
+}
+
 TEST(Scenario, NamesFindTheScenarios) {
-  for (const char* name : {"normal", "fast-init", "no-init", "no-rpm", "noisy", "vanish"}) {
+  for (const char* name :
+       {"normal", "fast-init", "no-init", "no-rpm", "noisy", "vanish", "lost-prompt"}) {
     ASSERT_TRUE(SimScenario::Named(name).has_value()) << name;
     EXPECT_EQ(SimScenario::Named(name)->Name(), name);
   }
