@@ -257,7 +257,7 @@ void Elm327Model::RunChipCommand(const Elm327CommandMatch& match, std::int64_t a
     case E::kReset: Reset(atUs, kResetUs); return;
     case E::kWarmStart: Reset(atUs, kWarmStartUs); return;
     case E::kSlowInit:
-    case E::kFastInit: RunInit(match.command->effect == E::kFastInit ? kKwpFast : 0, atUs); return;
+    case E::kFastInit: RunInit(match.command->effect == E::kFastInit, atUs); return;
     case E::kMonitor: Plan(kNever, "", Action::kPrompt); return;  // the car sends nothing unasked
     default: break;
   }
@@ -326,18 +326,17 @@ std::string Elm327Model::BufferDump() const {
   return FormatHexBytes(bytes);
 }
 
-// AT SI on protocol 3 or 4, AT FI (protocol 5 given) on 5: the initiation
-// now, without a request.
-void Elm327Model::RunInit(int fastProtocol, std::int64_t atUs) {
+// AT SI on protocol 3 or 4, AT FI on 5: the initiation now, without a request.
+void Elm327Model::RunInit(bool fast, std::int64_t atUs) {
   const int protocol = settings_.protocol;
-  const bool slowOk = fastProtocol == 0 &&
-                      std::find(kSlowInitProtocols.begin(), kSlowInitProtocols.end(), protocol) !=
-                          kSlowInitProtocols.end();
-  if (!slowOk && (fastProtocol == 0 || protocol != fastProtocol)) {
+  const bool fits = fast ? protocol == kKwpFast
+                         : std::find(kSlowInitProtocols.begin(), kSlowInitProtocols.end(),
+                                     protocol) != kSlowInitProtocols.end();
+  if (fits) {
+    InitKLine(protocol, atUs, Action::kInitDone);
+  } else {
     Reply(kUnknown, atUs);
-    return;
   }
-  InitKLine(protocol, atUs, Action::kInitDone);
 }
 
 // The protocol found while the bus is up, else the one chosen.

@@ -136,7 +136,7 @@ class Elm327Model : public SimulatedInterface {
   std::string DescribeProtocol(bool byNumber) const;
   std::string BypassInit();
   std::string BufferDump() const;
-  void RunInit(int protocol, std::int64_t atUs);
+  void RunInit(bool fast, std::int64_t atUs);
   std::optional<Request> ParseRequest(std::string_view command) const;
   void RunObd(std::string_view command, std::int64_t atUs);
   void Connect(std::int64_t atUs);

@@ -41,10 +41,9 @@ TEST(AnswerScript, ReadsEachRule) {
 }
 
 TEST(AnswerScript, RefusesAWrongLineByItsNumber) {
-  for (const auto& [text, line] : {std::pair{"ati -> x\njust words\n", "line 2"},
-                                   std::pair{"ati | soon\n", "line 1"},
-                                   std::pair{"-> OK\n", "line 1"},
-                                   std::pair{"# c\n010c | -5\n", "line 2"}}) {
+  for (const auto& [text, line] :
+       {std::pair{"ati -> x\njust words\n", "line 2"}, std::pair{"ati | soon\n", "line 1"},
+        std::pair{"-> OK\n", "line 1"}, std::pair{"# c\n010c | -5\n", "line 2"}}) {
     std::string error;
     EXPECT_FALSE(AnswerScript::Parse(text, error).has_value()) << text;
     EXPECT_TRUE(error.starts_with(line)) << error;
@@ -63,7 +62,7 @@ TEST(AnswerScript, RulesComeBeforeTheModel) {
   startUs = sim.nowUs;
   EXPECT_EQ(sim.Exchange("0105\r"), "41 05 82\r\r>");  // the model's answer, later
   EXPECT_GE(sim.nowUs - startUs, 30'000 + 10'000);
-  EXPECT_EQ(sim.Exchange("\r"), "41 05 82\r\r>");  // the repeat follows the rule too
+  EXPECT_EQ(sim.Exchange("\r"), "41 05 82\r\r>");   // the repeat follows the rule too
   EXPECT_EQ(sim.Exchange("atrv\r"), "14.2V\r\r>");  // no rule: the model's
 }
 
