@@ -17,10 +17,6 @@ constexpr std::string_view kProtocolDigits = "0123456789ABC";
 constexpr std::string_view kKeyBytes = "1:08 2:08";  // ISO 9141-2's key bytes
 constexpr std::size_t kBufferBytes = 12;             // the frame bytes AT BD shows
 constexpr int kInitAddress = 0x33;                   // the OBD ECUs' 5-baud address
-constexpr int kCanFunctionalId = 0x7DF;
-constexpr int kCanPhysicalId = 0x7E0;  // the engine's; 7E1 the second ECU's
-constexpr std::array<std::uint8_t, 2> kIsoRequestHeader = {0x68, 0x6A};
-constexpr std::size_t kKLineFraming = 4;  // header and checksum bytes
 
 constexpr std::int64_t kProtocolTryUs = 100'000;  // a CAN or J1850 protocol in vain
 constexpr std::int64_t kSlowInitUs = 2'500'000;
@@ -66,7 +62,8 @@ Elm327Model::Elm327Model(const SimScenario& scenario, const Elm327Config& config
       engine_(scenario),
       second_(scenario, EcuRole::kSecond),
       noise_(scenario.seed),
-      transmitter_(ByteUsAt(config.baudRate)) {
+      transmitter_(ByteUsAt(config.baudRate)),
+      bus_(config) {
   Defaults();
 }
 
@@ -466,8 +463,7 @@ void Elm327Model::BusUp(int protocol, bool ecusHear) {
 // responses off the prompt follows the request.
 void Elm327Model::PlanRequest(std::int64_t atUs) {
   if (!settings_.responses) {
-    const bool kLine = config_.bus == Elm327Config::Bus::kIso9141;
-    PlanPrompt(atUs + (kLine ? AnswerTimesUs(request_.bytes.size(), {}).back() : 0));
+    PlanPrompt(atUs + bus_.RequestUs(request_.bytes.size()));
     return;
   }
   const std::vector<EcuAnswer> answers = Answers(atUs);
@@ -495,88 +491,23 @@ void Elm327Model::PlanRequest(std::int64_t atUs) {
   }
 }
 
-// The request as the ECUs get it: with automatic formatting off on CAN the
-// host typed the PCI byte, and a wrong one leaves the frame unanswered.
-std::optional<std::vector<std::uint8_t>> Elm327Model::EcuRequest() const {
-  const bool can = config_.bus == Elm327Config::Bus::kCan11_500;
-  if (!can || settings_.canFormatting) return request_.bytes;
-  const std::vector<std::uint8_t>& typed = request_.bytes;
-  if (typed.empty() || typed[0] != typed.size() - 1) return std::nullopt;
-  return std::vector<std::uint8_t>(typed.begin() + 1, typed.end());
-}
-
-// Whether AT SH's header reaches that ECU: on CAN 7DF reaches all, 7E0 the
-// engine, 7E1 the second ECU; on the K-line 68 6A reaches all. None set: all.
-bool Elm327Model::Addressed(int ecu) const {
-  if (!settings_.header) return true;
-  std::string digits = *settings_.header;
-  if (config_.bus == Elm327Config::Bus::kCan11_500) {
-    const int id = HexNumber(std::string_view(digits).substr(digits.size() - 3));
-    return id == kCanFunctionalId || id == kCanPhysicalId + ecu;
-  }
-  digits.insert(0, 6 - std::min<std::size_t>(digits.size(), 6), '0');
-  const std::string_view last = std::string_view(digits).substr(digits.size() - 6);
-  return HexNumber(last.substr(0, 2)) == kIsoRequestHeader[0] &&
-         HexNumber(last.substr(2, 2)) == kIsoRequestHeader[1];
-}
-
-// AT CRA on CAN: the ECU's identifier matches the digits, x any.
-bool Elm327Model::PassesFilter(int ecu) const {
-  if (!settings_.canFilter || config_.bus != Elm327Config::Bus::kCan11_500) return true;
-  const std::string& filter = *settings_.canFilter;
-  constexpr std::string_view kDigits = "0123456789abcdef";
-  const int id = bus_frames::CanAnswerId(ecu);
-  const std::string digits = {kDigits[(id >> 8) & 0xF], kDigits[(id >> 4) & 0xF],
-                              kDigits[id & 0xF]};
-  if (filter.size() != digits.size()) return false;  // a 29-bit filter
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (filter[i] != 'x' && filter[i] != digits[i]) return false;
-  }
-  return true;
-}
-
 std::vector<Elm327Model::EcuAnswer> Elm327Model::Answers(std::int64_t atUs) {
   std::vector<EcuAnswer> answers;
-  const std::optional<std::vector<std::uint8_t>> request = EcuRequest();
+  const std::optional<std::vector<std::uint8_t>> request =
+      bus_.EcuRequest(request_.bytes, settings_);
   if (!ecusHear_ || !request) return answers;
-  std::vector<std::size_t> frameBytes;
+  std::vector<Elm327Bus::Answering> answering;
   for (int ecu = 0; ecu < config_.ecuCount; ++ecu) {
-    if (!Addressed(ecu) || !PassesFilter(ecu)) continue;
-    VehicleEcu& answering = ecu == 0 ? engine_ : second_;
-    if (std::optional<EcuReply> reply = answering.Answer(*request, atUs)) {
-      frameBytes.push_back(reply->data.size() + kKLineFraming);
+    if (!bus_.Reaches(ecu, settings_)) continue;
+    VehicleEcu& ecuModel = ecu == 0 ? engine_ : second_;
+    if (std::optional<EcuReply> reply = ecuModel.Answer(*request, atUs)) {
+      answering.push_back({ecu, reply->data.size()});
       answers.push_back({0, ecu, std::move(*reply)});
     }
   }
-  const std::vector<std::int64_t> times = AnswerTimesUs(request->size(), frameBytes);
-  for (std::size_t i = 0; i < answers.size(); ++i) {
-    const bool can = config_.bus == Elm327Config::Bus::kCan11_500;
-    answers[i].afterUs =
-        can ? config_.ecuAnswerUs + answers[i].ecu * kSecondEcuLagUs : times[i + 1];
-  }
+  const std::vector<std::int64_t> times = bus_.AnswersUs(request->size(), answering);
+  for (std::size_t i = 0; i < answers.size(); ++i) answers[i].afterUs = times[i];
   return answers;
-}
-
-// On the K-line, from the request's end at the host: the request's frame
-// (header, data, checksum), then for each answer P2 and its frame; the
-// first time is the request's end on the bus. On CAN, the ECU's time.
-std::vector<std::int64_t> Elm327Model::AnswerTimesUs(
-    std::size_t requestBytes, const std::vector<std::size_t>& frameBytes) const {
-  std::vector<std::int64_t> times;
-  if (config_.bus == Elm327Config::Bus::kCan11_500) {
-    times.push_back(0);
-    for (std::size_t i = 0; i < frameBytes.size(); ++i) {
-      times.push_back(config_.ecuAnswerUs + static_cast<std::int64_t>(i) * kSecondEcuLagUs);
-    }
-    return times;
-  }
-  std::int64_t us = static_cast<std::int64_t>(requestBytes + kKLineFraming) * kKLineByteUs;
-  times.push_back(us);
-  for (std::size_t bytes : frameBytes) {
-    us += config_.kLineP2Us + static_cast<std::int64_t>(bytes) * kKLineByteUs;
-    times.push_back(us);
-  }
-  return times;
 }
 
 std::string Elm327Model::AnswerText(const EcuAnswer& answer, bool& lineError) {
@@ -648,11 +579,11 @@ std::int64_t Elm327Model::PollExchangeUs(std::string_view request) const {
   const std::int64_t byteUs = ByteUs();
   const std::int64_t requestEndUs = static_cast<std::int64_t>(request.size()) * byteUs;
   const std::int64_t eolBytes = static_cast<std::int64_t>(Eol().size());
-  const std::vector<std::size_t> frameBytes(static_cast<std::size_t>(config_.ecuCount),
-                                            kSampleSpeedData.size() + kKLineFraming);
-  std::vector<std::int64_t> answerUs =
-      AnswerTimesUs(parsed ? parsed->bytes.size() : kSampleSpeedData.size() / 2, frameBytes);
-  answerUs.erase(answerUs.begin());
+  std::vector<Elm327Bus::Answering> answering;
+  for (int ecu = 0; ecu < config_.ecuCount; ++ecu)
+    answering.push_back({ecu, kSampleSpeedData.size()});
+  const std::vector<std::int64_t> answerUs =
+      bus_.AnswersUs(parsed ? parsed->bytes.size() : kSampleSpeedData.size() / 2, answering);
   const Elm327Timing::Schedule schedule =
       timing_.Plan(answerUs, parsed ? parsed->responseCount : 0);
   // The output line is busy with the echo, then with each answer in turn.

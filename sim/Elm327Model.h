@@ -10,6 +10,7 @@
 #include "sim/AnswerNoise.h"
 #include "sim/AnswerScript.h"
 #include "sim/ChipSchedule.h"
+#include "sim/Elm327Bus.h"
 #include "sim/Elm327CommandTable.h"
 #include "sim/Elm327Config.h"
 #include "sim/Elm327Settings.h"
@@ -31,11 +32,8 @@
 //   a CAN or J1850 protocol tried in vain         100 ms
 //   5-baud initiation (ISO 9141-2, KWP 5BAUD)     2.5 s, "BUS INIT: ..." when fixed
 //   fast initiation (KWP FAST)                    350 ms
-//   the second ECU's answer (CAN)                 3 ms after the engine's
 //
-// On CAN each ECU answers ecuAnswerUs after the request. On the K-line the
-// request (header, data, checksum) takes its bytes at 10.4 kbaud, then each
-// ECU in turn waits P2 and sends its frame at 10.4 kbaud.
+// The ECUs' answer times are Elm327Bus's.
 //
 // The automatic search (protocol 0, or A with a first choice) prints
 // "SEARCHING..." and tries CAN 6, 7, 8, 9, then 3, 4, 5, then 1, 2 until
@@ -63,8 +61,8 @@ class Elm327Model : public SimulatedInterface {
  public:
   static constexpr std::int64_t kResetUs = 900'000;
   static constexpr std::int64_t kWarmStartUs = 50'000;
-  static constexpr std::int64_t kSecondEcuLagUs = 3'000;
-  static constexpr std::int64_t kKLineByteUs = 962;  // 10 bits at 10.4 kbaud, rounded up
+  static constexpr std::int64_t kSecondEcuLagUs = Elm327Bus::kSecondEcuLagUs;
+  static constexpr std::int64_t kKLineByteUs = Elm327Bus::kKLineByteUs;
 
   Elm327Model(const SimScenario& scenario, const Elm327Config& config, AnswerScript script = {});
 
@@ -144,12 +142,7 @@ class Elm327Model : public SimulatedInterface {
   void InitKLine(int protocol, std::int64_t atUs, Action done);
   void BusUp(int protocol, bool ecusHear);
   void PlanRequest(std::int64_t atUs);
-  std::optional<std::vector<std::uint8_t>> EcuRequest() const;
-  bool Addressed(int ecu) const;
-  bool PassesFilter(int ecu) const;
   std::vector<EcuAnswer> Answers(std::int64_t atUs);
-  std::vector<std::int64_t> AnswerTimesUs(std::size_t requestBytes,
-                                          const std::vector<std::size_t>& frameBytes) const;
   std::string AnswerText(const EcuAnswer& answer, bool& lineError);
   std::string LineOf(int ecu, const std::vector<std::uint8_t>& data) const;
   void Reset(std::int64_t atUs, std::int64_t bannerAfterUs);
@@ -174,6 +167,7 @@ class Elm327Model : public SimulatedInterface {
   VehicleEcu second_;
   AnswerNoise noise_;
   WireTransmitter transmitter_;
+  Elm327Bus bus_;
   GroundTruth truth_;
 
   int hostBaudRate_ = 0;
