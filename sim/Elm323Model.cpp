@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <deque>
+#include <utility>
 
 #include "sim/HexBytes.h"
 
@@ -33,10 +34,12 @@ std::optional<std::vector<std::uint8_t>> HexArgument(std::string_view args,
 
 }  // namespace
 
-Elm323Model::Elm323Model(const SimScenario& scenario, const SimTiming& timing, bool linefeedPin)
+Elm323Model::Elm323Model(const SimScenario& scenario, const SimTiming& timing, bool linefeedPin,
+                         AnswerScript script)
     : scenario_(scenario),
       timing_(timing),
       linefeedPin_(linefeedPin),
+      script_(std::move(script)),
       ecu_(scenario),
       noise_(scenario.seed),
       transmitter_(timing.byteUs) {
@@ -74,6 +77,10 @@ void Elm323Model::AdvanceTo(std::int64_t nowUs) {
 }
 
 void Elm323Model::RunStep(const Step& step) {
+  if (step.action == Action::kExecute) {
+    Run(step.text, step.atUs);
+    return;
+  }
   const std::int64_t endUs = transmitter_.Send(step.text, step.atUs, step.lineError);
   if (step.action == Action::kBusUp) {
     busUp_ = true;
@@ -123,8 +130,31 @@ void Elm323Model::Execute(std::int64_t atUs) {
   interruptible_ = true;
   if (command.empty()) {
     Reply(kUnknown, atUs);
-  } else if (command.starts_with("at")) {
-    RunAt(std::string_view(command).substr(2), atUs);
+  } else if (!RunScripted(command, atUs)) {
+    Run(command, atUs);
+  }
+}
+
+// A rule of the script: its answer, or the model's, after its delay.
+bool Elm323Model::RunScripted(const std::string& command, std::int64_t atUs) {
+  const AnswerScript::Rule* rule = script_.Find(command);
+  if (rule == nullptr) return false;
+  const std::int64_t answerUs = atUs + rule->delayUs;
+  if (rule->answer) {
+    if (!command.starts_with("at")) lastRequest_ = command;
+    Plan(answerUs, AnswerScript::Lines(*rule->answer, Eol()) + Eol());
+    PlanPrompt(answerUs);
+  } else if (rule->delayUs > 0) {
+    Plan(answerUs, command, Action::kExecute);
+  } else {
+    Run(command, atUs);
+  }
+  return true;
+}
+
+void Elm323Model::Run(std::string_view command, std::int64_t atUs) {
+  if (command.starts_with("at")) {
+    RunAt(command.substr(2), atUs);
   } else {
     RunObd(command, atUs);
   }

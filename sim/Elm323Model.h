@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/AnswerNoise.h"
+#include "sim/AnswerScript.h"
 #include "sim/ChipSchedule.h"
 #include "sim/GroundTruth.h"
 #include "sim/SimScenario.h"
@@ -22,8 +23,10 @@ class Elm323Model : public SimulatedInterface {
  public:
   static constexpr std::string_view kBanner = "ELM323 v2.0";
 
-  // linefeedPin: the chip's linefeed default, as its mode pin would set it.
-  Elm323Model(const SimScenario& scenario, const SimTiming& timing, bool linefeedPin = false);
+  // linefeedPin: the chip's linefeed default, as its mode pin would set it;
+  // the script's rules come before the model's own answers.
+  Elm323Model(const SimScenario& scenario, const SimTiming& timing, bool linefeedPin = false,
+              AnswerScript script = {});
 
   // Bytes the program starts sending at sentUs; each takes its wire time.
   void Receive(std::string_view bytes, std::int64_t sentUs) override;
@@ -55,10 +58,10 @@ class Elm323Model : public SimulatedInterface {
     InitMethod init = InitMethod::kAuto;
     std::optional<std::vector<std::uint8_t>> header;  // set by AT SH, for the requests
   };
-  enum class Action { kNone, kBusUp, kPrompt };
+  enum class Action { kNone, kBusUp, kExecute, kPrompt };
   struct Step {
     std::int64_t atUs;
-    std::string text;
+    std::string text;  // printed; for kExecute the command run then
     Action action = Action::kNone;
     bool lineError = false;
   };
@@ -74,6 +77,8 @@ class Elm323Model : public SimulatedInterface {
   void Arrive(char byte, std::int64_t atUs);
   void Interrupt(std::int64_t atUs);
   void Execute(std::int64_t atUs);
+  bool RunScripted(const std::string& command, std::int64_t atUs);
+  void Run(std::string_view command, std::int64_t atUs);
   void RunAt(std::string_view args, std::int64_t atUs);
   std::string AtReply(std::string_view args);
   std::optional<std::string> BusAtReply(std::string_view args);
@@ -96,6 +101,7 @@ class Elm323Model : public SimulatedInterface {
   SimScenario scenario_;
   SimTiming timing_;
   bool linefeedPin_;
+  AnswerScript script_;
   Settings settings_;
   VehicleEcu ecu_;
   AnswerNoise noise_;

@@ -37,7 +37,8 @@ std::unique_ptr<SimulatedInterface> MakeModel(const SimOptions& options) {
     return std::make_unique<Elm327Model>(options.scenario, options.elm327,
                                          options.script.value_or(AnswerScript{}));
   }
-  return std::make_unique<Elm323Model>(options.scenario, options.timing, options.linefeeds);
+  return std::make_unique<Elm323Model>(options.scenario, options.timing, options.linefeeds,
+                                       options.script.value_or(AnswerScript{}));
 }
 
 // Prints where the server is, then serves until a stop signal.

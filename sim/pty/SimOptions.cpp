@@ -28,6 +28,12 @@ const char* const SimOptions::kUsage =
     "                         picks a free port\n"
     "  --traffic FILE         log the bytes each way: time_us;in|out;bytes\n"
     "  --truth FILE           log each exchange: request_end_us;prompt_us;rpm;command;note\n"
+    "  --script FILE          answers and delays for given commands, one rule a line:\n"
+    "                           COMMAND -> ANSWER        ANSWER instead of the model's\n"
+    "                           COMMAND -> ANSWER | MS   the same, MS milliseconds later\n"
+    "                           COMMAND | MS             the model's answer, MS ms later\n"
+    "                         (case and spaces of COMMAND do not matter; \\r between the\n"
+    "                         lines of ANSWER; # starts a comment line)\n"
     "  --help                 this text\n"
     "ELM323 only:\n"
     "  --timing NAME          realistic (default), fast, link\n"
@@ -42,19 +48,12 @@ const char* const SimOptions::kUsage =
     "                         (default 25); the frames go at 10.4 kbaud\n"
     "  --trailing-space       the genuine chip too ends each data line with a space (the\n"
     "                         clone always does)\n"
-    "  --script FILE          answers and delays for given commands, one rule a line:\n"
-    "                           COMMAND -> ANSWER        ANSWER instead of the model's\n"
-    "                           COMMAND -> ANSWER | MS   the same, MS milliseconds later\n"
-    "                           COMMAND | MS             the model's answer, MS ms later\n"
-    "                         (case and spaces of COMMAND do not matter; \\r between the\n"
-    "                         lines of ANSWER; # starts a comment line)\n"
     "Times are microseconds since the simulator started.\n";
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kElm327Only = {"--variant", "--bus",           "--baud",
-                                                         "--ecus",    "--answer-ms",     "--p2-ms",
-                                                         "--script",  "--trailing-space"};
+constexpr std::array<std::string_view, 7> kElm327Only = {
+    "--variant", "--bus", "--baud", "--ecus", "--answer-ms", "--p2-ms", "--trailing-space"};
 constexpr std::array<std::string_view, 1> kElm323Only = {"--timing"};
 
 template <typename Number>

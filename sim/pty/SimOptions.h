@@ -18,7 +18,7 @@ struct SimOptions {
   SimScenario scenario;
   SimTiming timing = SimTiming::Realistic();  // the ELM323's delays
   Elm327Config elm327;                        // the ELM327's kind, bus and speed
-  std::optional<AnswerScript> script;         // the ELM327's scripted answers
+  std::optional<AnswerScript> script;         // answers and delays in place of the model's
   bool linefeeds = false;
   bool closeOnVanish = false;
   bool help = false;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Elm323Driver.h"
 #include "Elm327Driver.h"
 #include "sim/AnswerScript.h"
 
@@ -71,6 +72,20 @@ TEST(AnswerScript, CharacterDuringTheDelayStops) {
   sim.Connect();
   EXPECT_EQ(sim.SendAndRun("ati\r", 20'000), "");
   EXPECT_EQ(sim.Exchange("x"), "STOPPED\r\r>");
+}
+
+// The ELM323 takes the same rules; a scripted request is repeated by a lone CR.
+TEST(AnswerScript, Elm323TakesTheRulesToo) {
+  Elm323Driver sim(SimScenario{}, SimTiming::Link(),
+                   Parsed("ati -> ELM323 v1.0\n010d -> 41 0D 00\natd | 50\n"));
+  sim.Connect();
+  EXPECT_EQ(sim.Exchange("ati\r"), "ELM323 v1.0\r\r>");
+  EXPECT_EQ(sim.Exchange("010d\r"), "41 0D 00\r\r>");
+  EXPECT_EQ(sim.Exchange("\r"), "41 0D 00\r\r>");
+  const std::int64_t startUs = sim.nowUs;
+  EXPECT_EQ(sim.Exchange("atd\r"), "OK\r\r>");
+  EXPECT_GE(sim.nowUs - startUs, 50'000);
+  EXPECT_EQ(sim.Exchange("ati\r"), "ati\rELM323 v1.0\r\r>");  // AT D put the echo back on
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <regex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ModelDriver.h"
 #include "sim/Elm323Model.h"
@@ -14,8 +15,8 @@ class Elm323Driver : public ModelDriver<Elm323Model> {
   explicit Elm323Driver(ScenarioKind kind, const SimTiming& timing = SimTiming::Link(),
                         bool linefeedPin = false)
       : ModelDriver(kGiveUpUs, SimScenario{.kind = kind}, timing, linefeedPin) {}
-  Elm323Driver(const SimScenario& scenario, const SimTiming& timing)
-      : ModelDriver(kGiveUpUs, scenario, timing) {}
+  Elm323Driver(const SimScenario& scenario, const SimTiming& timing, AnswerScript script = {})
+      : ModelDriver(kGiveUpUs, scenario, timing, false, std::move(script)) {}
 
   // Reset, echo off, bus initialised: the program's connection.
   void Connect() {
