@@ -1,5 +1,5 @@
 // obd_bench: how close the program comes to the serial link's limit, through
-// the window and elm323-sim on a pseudo-terminal. Prints one table.
+// the window and obd-sim on a pseudo-terminal. Prints one table.
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -140,7 +140,7 @@ int main(int argc, char* argv[]) {
     ++errors;
   });
   QTemporaryDir dir;
-  const LinkRun run(ELM323_SIM_PATH, dir.path().toStdString());
+  const LinkRun run(OBD_SIM_PATH, dir.path().toStdString());
   ResultTable table;
   const Distribution echoUs = AddPtyFloorRow(table);
   LinkRows rows(table, echoUs);

@@ -6,7 +6,7 @@
 #include "bench/LinkFigures.h"
 #include "bench/LinkProfile.h"
 
-// One capture through the window against elm323-sim on a pseudo-terminal:
+// One capture through the window against obd-sim on a pseudo-terminal:
 // connect, "Démarrer", so many answers, "Stopper", disconnect; then the
 // recorded samples are set against the simulator's truth.
 class LinkRun {

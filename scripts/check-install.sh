@@ -1,24 +1,25 @@
 #!/usr/bin/env bash
 # Installs the build (build/, or the folder given) into a temporary prefix and
-# checks that the program, the simulator, the menu entry and the icon are there.
+# checks that the program, the simulator (under both its names), the menu entry
+# and the icon are there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target obd2vantrel elm323-sim >/dev/null
+cmake --build "$build" --target obd2vantrel obd-sim >/dev/null
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 status=0
-for f in bin/obd2vantrel bin/elm323-sim share/applications/obd2vantrel.desktop \
+for f in bin/obd2vantrel bin/obd-sim bin/elm323-sim share/applications/obd2vantrel.desktop \
          share/icons/hicolor/scalable/apps/obd2vantrel.svg; do
   if [ ! -s "$prefix/$f" ]; then
     echo "installation : $f manque"
     status=1
   fi
 done
-for f in bin/obd2vantrel bin/elm323-sim; do
+for f in bin/obd2vantrel bin/obd-sim bin/elm323-sim; do
   [ -x "$prefix/$f" ] || { echo "installation : $f n'est pas exécutable"; status=1; }
 done
 desktop="$prefix/share/applications/obd2vantrel.desktop"

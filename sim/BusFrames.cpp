@@ -34,16 +34,6 @@ std::string CanId(int id) {
   return {kDigits[(id >> 8) & 0xF], kDigits[(id >> 4) & 0xF], kDigits[id & 0xF]};
 }
 
-std::vector<std::uint8_t> Iso9141Frame(int ecu, const std::vector<std::uint8_t>& data) {
-  std::vector<std::uint8_t> frame(kIso9141Header.begin(), kIso9141Header.end());
-  frame.push_back(static_cast<std::uint8_t>(kIso9141EngineSource + ecu * kIso9141SourceStep));
-  frame.insert(frame.end(), data.begin(), data.end());
-  std::uint8_t checksum = 0;
-  for (std::uint8_t b : frame) checksum = static_cast<std::uint8_t>(checksum + b);
-  frame.push_back(checksum);
-  return frame;
-}
-
 }  // namespace
 
 std::string_view ProtocolName(int number) {
@@ -63,21 +53,40 @@ bool IsKLine(int number) {
   return number >= kIso9141Protocol && number < kCanProtocol;
 }
 
-std::string AnswerLine(Elm327Config::Bus bus, int ecu, const std::vector<std::uint8_t>& data,
-                       bool headers, bool spaces) {
-  std::string line;
-  if (!headers) {
-    line = FormatHexBytes(data);
-  } else if (bus == Elm327Config::Bus::kIso9141) {
-    line = FormatHexBytes(Iso9141Frame(ecu, data));
+int CanAnswerId(int ecu) {
+  return kCanEngineId + ecu;
+}
+
+std::vector<std::uint8_t> Frame(Elm327Config::Bus bus, int ecu,
+                                const std::vector<std::uint8_t>& data) {
+  std::vector<std::uint8_t> frame;
+  if (bus == Elm327Config::Bus::kIso9141) {
+    frame.assign(kIso9141Header.begin(), kIso9141Header.end());
+    frame.push_back(static_cast<std::uint8_t>(kIso9141EngineSource + ecu * kIso9141SourceStep));
   } else {
-    std::vector<std::uint8_t> frame;  // the length byte, then the data
-    frame.reserve(data.size() + 1);
     frame.push_back(static_cast<std::uint8_t>(data.size()));
-    frame.insert(frame.end(), data.begin(), data.end());
-    line = CanId(kCanEngineId + ecu) + " " + FormatHexBytes(frame);
   }
-  if (!spaces) line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
+  frame.insert(frame.end(), data.begin(), data.end());
+  if (bus == Elm327Config::Bus::kIso9141) {
+    std::uint8_t checksum = 0;
+    for (std::uint8_t b : frame) checksum = static_cast<std::uint8_t>(checksum + b);
+    frame.push_back(checksum);
+  }
+  return frame;
+}
+
+std::string AnswerLine(Elm327Config::Bus bus, int ecu, const std::vector<std::uint8_t>& data,
+                       const LineFormat& format) {
+  const bool can = bus == Elm327Config::Bus::kCan11_500;
+  std::string line;
+  if (format.headers) {
+    line = FormatHexBytes(Frame(bus, ecu, data));
+    if (can) line = CanId(CanAnswerId(ecu)) + (format.dlc ? " 8 " : " ") + line;
+  } else {
+    line = FormatHexBytes(can && format.pci ? Frame(bus, ecu, data) : data);
+  }
+  if (!format.spaces) line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
+  if (format.spaces && format.trailingSpace) line += ' ';
   return line;
 }
 

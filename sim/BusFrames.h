@@ -20,11 +20,29 @@ int ProtocolOf(Elm327Config::Bus bus);
 bool IsCan(int number);    // 6 to C
 bool IsKLine(int number);  // 3 to 5: with a bus initiation
 
+// How the chip prints an answer line.
+struct LineFormat {
+  bool headers = false;
+  bool spaces = true;
+  bool pci = false;            // CAN, automatic formatting off: the PCI byte shown
+  bool dlc = false;            // CAN with headers: the frame's length digit after the ID
+  bool trailingSpace = false;  // with spaces: one more before the line end
+};
+
+// The CAN identifier of an ECU's answers (0 the engine's: 7E8).
+int CanAnswerId(int ecu);
+
+// One ECU's frame, data bytes from the service byte on, as the chip keeps
+// it: CAN the PCI (length) byte and the data, ISO 9141-2 its three header
+// bytes, the data and the checksum.
+std::vector<std::uint8_t> Frame(Elm327Config::Bus bus, int ecu,
+                                const std::vector<std::uint8_t>& data);
+
 // One ECU's answer (0 the engine's, 1 the second), data bytes from the
 // service byte on. With headers, CAN shows the identifier and the length
 // ("7E8 04 41 0C 1A F8"), ISO 9141-2 its three header bytes and the
 // checksum ("48 6B 10 41 0C 1A F8 cs"). Without spaces: "410C1AF8".
 std::string AnswerLine(Elm327Config::Bus bus, int ecu, const std::vector<std::uint8_t>& data,
-                       bool headers, bool spaces);
+                       const LineFormat& format);
 
 }  // namespace bus_frames

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <deque>
+#include <utility>
 
 #include "sim/HexBytes.h"
 
@@ -13,11 +14,15 @@ constexpr std::size_t kMaxCommandChars = 32;
 constexpr std::string_view kOk = "OK";
 constexpr std::string_view kUnknown = "?";
 constexpr std::array<std::uint8_t, 3> kIso9141Header = {0x48, 0x6B, 0x10};
+constexpr std::array<std::uint8_t, 2> kIso9141Request = {0x68, 0x6A};  // functional OBD request
 // ISO 14230 answer header: format byte (physical addressing, length in the
 // low six bits), target (the tester), source (the engine ECU).
 constexpr std::uint8_t kKwpFormat = 0x80;
 constexpr std::uint8_t kKwpTester = 0xF1;
 constexpr std::uint8_t kKwpEcu = 0x10;
+constexpr std::uint8_t kKwpModeMask = 0xC0;
+constexpr std::uint8_t kKwpFunctionalMode = 0xC0;
+constexpr std::uint8_t kKwpFunctional = 0x33;
 constexpr std::size_t kBufferBytes = 12;  // the chip's OBD buffer
 
 // The bytes of args after its command letters, when they are exactly `count`.
@@ -29,10 +34,12 @@ std::optional<std::vector<std::uint8_t>> HexArgument(std::string_view args,
 
 }  // namespace
 
-Elm323Model::Elm323Model(const SimScenario& scenario, const SimTiming& timing, bool linefeedPin)
+Elm323Model::Elm323Model(const SimScenario& scenario, const SimTiming& timing, bool linefeedPin,
+                         AnswerScript script)
     : scenario_(scenario),
       timing_(timing),
       linefeedPin_(linefeedPin),
+      script_(std::move(script)),
       ecu_(scenario),
       noise_(scenario.seed),
       transmitter_(timing.byteUs) {
@@ -70,6 +77,10 @@ void Elm323Model::AdvanceTo(std::int64_t nowUs) {
 }
 
 void Elm323Model::RunStep(const Step& step) {
+  if (step.action == Action::kExecute) {
+    Run(step.text, step.atUs);
+    return;
+  }
   const std::int64_t endUs = transmitter_.Send(step.text, step.atUs, step.lineError);
   if (step.action == Action::kBusUp) {
     busUp_ = true;
@@ -119,8 +130,31 @@ void Elm323Model::Execute(std::int64_t atUs) {
   interruptible_ = true;
   if (command.empty()) {
     Reply(kUnknown, atUs);
-  } else if (command.starts_with("at")) {
-    RunAt(std::string_view(command).substr(2), atUs);
+  } else if (!RunScripted(command, atUs)) {
+    Run(command, atUs);
+  }
+}
+
+// A rule of the script: its answer, or the model's, after its delay.
+bool Elm323Model::RunScripted(const std::string& command, std::int64_t atUs) {
+  const AnswerScript::Rule* rule = script_.Find(command);
+  if (rule == nullptr) return false;
+  const std::int64_t answerUs = atUs + rule->delayUs;
+  if (rule->answer) {
+    if (!command.starts_with("at")) lastRequest_ = command;
+    Plan(answerUs, AnswerScript::Lines(*rule->answer, Eol()) + Eol());
+    PlanPrompt(answerUs);
+  } else if (rule->delayUs > 0) {
+    Plan(answerUs, command, Action::kExecute);
+  } else {
+    Run(command, atUs);
+  }
+  return true;
+}
+
+void Elm323Model::Run(std::string_view command, std::int64_t atUs) {
+  if (command.starts_with("at")) {
+    RunAt(command.substr(2), atUs);
   } else {
     RunObd(command, atUs);
   }
@@ -239,7 +273,8 @@ void Elm323Model::StartInit(std::int64_t atUs) {
 // The ECU answers after P2; the chip waits for more answers, then prompts.
 // Without an answer it gives up after its wait.
 void Elm323Model::PlanRequest(std::int64_t atUs) {
-  const std::optional<EcuReply> reply = ecu_.Answer(request_, atUs);
+  const std::optional<EcuReply> reply =
+      EcuListens() ? ecu_.Answer(request_, atUs) : std::optional<EcuReply>();
   if (!reply) {
     Plan(atUs + timing_.answerWaitUs, "NO DATA" + Eol());
     PlanPrompt(atUs + timing_.answerWaitUs);
@@ -250,7 +285,12 @@ void Elm323Model::PlanRequest(std::int64_t atUs) {
   current_.rpm = reply->rpm;
   const std::int64_t answerUs = atUs + timing_.responseDelayUs;
   Plan(answerUs, line + Eol(), Action::kNone, lineError);
-  PlanPrompt(answerUs + timing_.answerWaitUs);
+  if (reply->rpm && scenario_.LosesPromptOf(++speedAnswers_)) {
+    current_.note = "prompt-lost";
+    Plan(answerUs + timing_.answerWaitUs, Eol(), Action::kPrompt);
+  } else {
+    PlanPrompt(answerUs + timing_.answerWaitUs);
+  }
 }
 
 std::string Elm323Model::AnswerLine(const EcuReply& reply, bool& lineError) {
@@ -268,12 +308,23 @@ std::string Elm323Model::AnswerLine(const EcuReply& reply, bool& lineError) {
   return noise_.Apply(kind, std::move(line));
 }
 
-// The header shown with AT H1: the one set by AT SH, else the ECU's on the
-// bus that came up (ISO 14230 after a fast initiation, else ISO 9141).
+// The car's header, whatever the tester's: ISO 14230 after a fast
+// initiation, else ISO 9141-2.
 std::vector<std::uint8_t> Elm323Model::HeaderFor(const std::vector<std::uint8_t>& data) const {
-  if (settings_.header) return *settings_.header;
   if (kwpBus_) return {static_cast<std::uint8_t>(kKwpFormat | data.size()), kKwpTester, kKwpEcu};
   return {kIso9141Header.begin(), kIso9141Header.end()};
+}
+
+// The header AT SH set goes into the chip's requests; the ECU answers those
+// addressed to it: ISO 9141-2's 68 6A, or on ISO 14230 the functional
+// address 33 or the engine's 10 with the matching addressing mode.
+bool Elm323Model::EcuListens() const {
+  if (!settings_.header) return true;
+  const std::vector<std::uint8_t>& h = *settings_.header;
+  if (!kwpBus_) return h[0] == kIso9141Request[0] && h[1] == kIso9141Request[1];
+  const std::uint8_t mode = h[0] & kKwpModeMask;
+  return (mode == kKwpFunctionalMode && h[1] == kKwpFunctional) ||
+         (mode == kKwpFormat && h[1] == kKwpEcu);
 }
 
 // Settings back to their defaults at once; the banner after the reset time.

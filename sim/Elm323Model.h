@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/AnswerNoise.h"
+#include "sim/AnswerScript.h"
 #include "sim/ChipSchedule.h"
 #include "sim/GroundTruth.h"
 #include "sim/SimScenario.h"
@@ -16,13 +17,16 @@
 #include "sim/VehicleEcu.h"
 #include "sim/WireTransmitter.h"
 
-// An ELM323 and the car behind it, at 9600 baud.
+// An ELM323 and the car behind it, at 9600 baud. The scenario kLostPrompt
+// sends the empty line but not the prompt after one engine-speed answer.
 class Elm323Model : public SimulatedInterface {
  public:
   static constexpr std::string_view kBanner = "ELM323 v2.0";
 
-  // linefeedPin: the chip's linefeed default, as its mode pin would set it.
-  Elm323Model(const SimScenario& scenario, const SimTiming& timing, bool linefeedPin = false);
+  // linefeedPin: the chip's linefeed default, as its mode pin would set it;
+  // the script's rules come before the model's own answers.
+  Elm323Model(const SimScenario& scenario, const SimTiming& timing, bool linefeedPin = false,
+              AnswerScript script = {});
 
   // Bytes the program starts sending at sentUs; each takes its wire time.
   void Receive(std::string_view bytes, std::int64_t sentUs) override;
@@ -52,12 +56,12 @@ class Elm323Model : public SimulatedInterface {
     bool linefeeds = false;
     bool headers = false;
     InitMethod init = InitMethod::kAuto;
-    std::optional<std::vector<std::uint8_t>> header;  // set by AT SH
+    std::optional<std::vector<std::uint8_t>> header;  // set by AT SH, for the requests
   };
-  enum class Action { kNone, kBusUp, kPrompt };
+  enum class Action { kNone, kBusUp, kExecute, kPrompt };
   struct Step {
     std::int64_t atUs;
-    std::string text;
+    std::string text;  // printed; for kExecute the command run then
     Action action = Action::kNone;
     bool lineError = false;
   };
@@ -73,6 +77,8 @@ class Elm323Model : public SimulatedInterface {
   void Arrive(char byte, std::int64_t atUs);
   void Interrupt(std::int64_t atUs);
   void Execute(std::int64_t atUs);
+  bool RunScripted(const std::string& command, std::int64_t atUs);
+  void Run(std::string_view command, std::int64_t atUs);
   void RunAt(std::string_view args, std::int64_t atUs);
   std::string AtReply(std::string_view args);
   std::optional<std::string> BusAtReply(std::string_view args);
@@ -81,6 +87,7 @@ class Elm323Model : public SimulatedInterface {
   void RunObd(std::string_view command, std::int64_t atUs);
   void StartInit(std::int64_t atUs);
   std::vector<std::uint8_t> HeaderFor(const std::vector<std::uint8_t>& data) const;
+  bool EcuListens() const;
   void PlanRequest(std::int64_t atUs);
   std::string AnswerLine(const EcuReply& reply, bool& lineError);
   void Reset(std::int64_t atUs);
@@ -94,6 +101,7 @@ class Elm323Model : public SimulatedInterface {
   SimScenario scenario_;
   SimTiming timing_;
   bool linefeedPin_;
+  AnswerScript script_;
   Settings settings_;
   VehicleEcu ecu_;
   AnswerNoise noise_;
@@ -108,6 +116,7 @@ class Elm323Model : public SimulatedInterface {
   bool busUp_ = false;
   bool kwpBus_ = false;                  // the bus came up with the fast (ISO 14230) initiation
   std::vector<std::uint8_t> lastFrame_;  // the last ECU frame received, as AT BD shows it
+  int speedAnswers_ = 0;                 // engine-speed answers so far, for kLostPrompt
   bool interruptible_ = true;
   TruthExchange current_;
 };

@@ -10,7 +10,8 @@
 struct Elm327Config {
   enum class Variant {
     kGenuine,  // "ELM327 v2.1": spaces off, response count, adaptive timing
-    kClone,    // "ELM327 v1.5": "?" to spaces off, ignores the response count
+    kClone,    // "ELM327 v1.5": "?" to spaces off and the v2.x commands, ignores the
+               // response count, a space at the end of each data line
   };
   enum class Bus {
     kCan11_500,  // ISO 15765-4 (CAN 11/500), protocol 6
@@ -21,8 +22,14 @@ struct Elm327Config {
   Bus bus = Bus::kCan11_500;
   int baudRate = 38400;               // the chip's serial speed
   int ecuCount = 1;                   // ECUs answering service 01 (1 or 2)
-  std::int64_t ecuAnswerUs = 10'000;  // request received to each ECU's answer
+  std::int64_t ecuAnswerUs = 10'000;  // CAN: request received to each ECU's answer
+  std::int64_t kLineP2Us = 25'000;    // K-line: a frame's end to the next ECU frame (P2)
   bool linefeeds = false;             // CR LF after reset (the chip's default)
+  bool trailingSpace = false;         // the genuine chip too ends data lines with a space
+
+  static constexpr std::int64_t kMinKLineP2Us = 25'000;  // ISO 9141-2's P2 min
+
+  bool TrailingSpace() const { return trailingSpace || variant == Variant::kClone; }
 
   static std::optional<Variant> VariantNamed(std::string_view name);  // genuine, clone
   static std::optional<Bus> BusNamed(std::string_view name);          // can, iso9141

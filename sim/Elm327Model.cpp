@@ -14,14 +14,16 @@ constexpr std::size_t kMaxCommandChars = 64;
 constexpr std::string_view kOk = "OK";
 constexpr std::string_view kUnknown = "?";
 constexpr std::string_view kProtocolDigits = "0123456789ABC";
-constexpr std::string_view kInterfaceName = "OBDII to RS232 Interpreter";
-constexpr std::string_view kBatteryVolts = "14.2V";
+constexpr std::string_view kKeyBytes = "1:08 2:08";  // ISO 9141-2's key bytes
+constexpr std::size_t kBufferBytes = 12;             // the frame bytes AT BD shows
+constexpr int kInitAddress = 0x33;                   // the OBD ECUs' 5-baud address
 
 constexpr std::int64_t kProtocolTryUs = 100'000;  // a CAN or J1850 protocol in vain
 constexpr std::int64_t kSlowInitUs = 2'500'000;
 constexpr std::int64_t kFastInitUs = 350'000;
 constexpr int kSlowInitDots = 3;
 constexpr int kKwpFast = 5;
+constexpr std::array<int, 2> kSlowInitProtocols = {3, 4};
 constexpr std::array<int, bus_frames::kProtocolCount - 3> kSearchOrder = {6, 7, 8, 9, 3,
                                                                           4, 5, 1, 2};
 
@@ -37,10 +39,11 @@ int HexValue(char c) {
   return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 
-// Two hex digits' value, or -1.
-int HexPairValue(std::string_view text) {
-  if (text.size() != 2 || HexValue(text[0]) < 0 || HexValue(text[1]) < 0) return -1;
-  return HexValue(text[0]) * 16 + HexValue(text[1]);
+// The value of hex digits known to be valid.
+int HexNumber(std::string_view digits) {
+  int value = 0;
+  for (char c : digits) value = value * 16 + HexValue(c);
+  return value;
 }
 
 // How long trying that protocol takes when the car does not answer on it.
@@ -51,18 +54,21 @@ std::int64_t TryUs(int protocol) {
 
 }  // namespace
 
-Elm327Model::Elm327Model(const SimScenario& scenario, const Elm327Config& config)
+Elm327Model::Elm327Model(const SimScenario& scenario, const Elm327Config& config,
+                         AnswerScript script)
     : scenario_(scenario),
       config_(config),
+      script_(std::move(script)),
       engine_(scenario),
       second_(scenario, EcuRole::kSecond),
       noise_(scenario.seed),
-      transmitter_(ByteUsAt(config.baudRate)) {
+      transmitter_(ByteUsAt(config.baudRate)),
+      bus_(config) {
   Defaults();
 }
 
 std::string_view Elm327Model::Banner() const {
-  return config_.variant == Elm327Config::Variant::kGenuine ? "ELM327 v2.1" : "ELM327 v1.5";
+  return Clone() ? "ELM327 v1.5" : "ELM327 v2.1";
 }
 
 void Elm327Model::Receive(std::string_view bytes, std::int64_t sentUs) {
@@ -140,13 +146,15 @@ void Elm327Model::DecodeInput(std::int64_t nowUs) {
 
 void Elm327Model::RunStep(const Step& step) {
   if (step.rpm) current_.rpm = step.rpm;
+  const bool printed = !step.text.empty() && step.action != Action::kExecute;
   const std::int64_t endUs =
-      step.text.empty() ? step.atUs : transmitter_.Send(step.text, step.atUs, step.lineError);
-  if (step.action == Action::kBusUp) {
-    busUp_ = true;
-    activeProtocol_ = bus_frames::ProtocolOf(config_.bus);
-    PlanRequest(step.atUs);
+      printed ? transmitter_.Send(step.text, step.atUs, step.lineError) : step.atUs;
+  if (step.action == Action::kBusUp || step.action == Action::kInitDone) {
+    BusUp(bus_frames::ProtocolOf(config_.bus), true);
   }
+  if (step.action == Action::kBusUp) PlanRequest(step.atUs);
+  if (step.action == Action::kInitDone) PlanPrompt(step.atUs);
+  if (step.action == Action::kExecute) Run(step.text, step.atUs);
   if (step.action == Action::kPrompt) Finish(endUs);
 }
 
@@ -154,6 +162,13 @@ void Elm327Model::Arrive(const Arrival& arrival) {
   if (schedule_.Busy()) {
     if (interruptible_) Interrupt(arrival.atUs);
     return;  // discarded
+  }
+  if (std::exchange(lowPower_, false)) {  // the byte wakes the chip and is lost
+    current_ = {};
+    current_.requestEndUs = arrival.atUs;
+    current_.note = "woken";
+    Reset(arrival.atUs, kWarmStartUs);
+    return;
   }
   if (settings_.echo) transmitter_.Send(std::string_view(&arrival.byte, 1), arrival.atUs);
   spoilt_ = spoilt_ || arrival.garbled;
@@ -192,77 +207,133 @@ void Elm327Model::Execute(std::int64_t atUs) {
     return;
   }
   lastCommand_ = command;
+  if (!RunScripted(command, atUs)) Run(command, atUs);
+}
+
+// A rule of the script: its answer, or the model's, after its delay.
+bool Elm327Model::RunScripted(const std::string& command, std::int64_t atUs) {
+  const AnswerScript::Rule* rule = script_.Find(command);
+  if (rule == nullptr) return false;
+  const std::int64_t answerUs = atUs + rule->delayUs;
+  if (rule->answer) {
+    Plan(answerUs, AnswerScript::Lines(*rule->answer, Eol()) + Eol());
+    PlanPrompt(answerUs);
+  } else if (rule->delayUs > 0) {
+    Plan(answerUs, command, Action::kExecute);
+  } else {
+    Run(command, atUs);
+  }
+  return true;
+}
+
+void Elm327Model::Run(std::string_view command, std::int64_t atUs) {
   if (command.starts_with("at")) {
-    RunAt(std::string_view(command).substr(2), atUs);
+    RunAt(command.substr(2), atUs);
   } else {
     RunObd(command, atUs);
   }
 }
 
+// The command table's commands; those the clone lacks and unknown ones: "?".
 void Elm327Model::RunAt(std::string_view args, std::int64_t atUs) {
-  if (args == "z") {
-    Reset(atUs);
+  const std::optional<Elm327CommandMatch> match = FindElm327Command(args);
+  if (!match || (Clone() && !match->command->cloneKnows)) {
+    Reply(kUnknown, atUs);
+  } else if (std::optional<std::string> reply = settings_.Apply(*match, stored_)) {
+    Reply(*reply, atUs);
   } else {
-    Reply(AtReply(args), atUs);
+    RunChipCommand(*match, atUs);
   }
 }
 
-// The AT commands other than Z, and their effect.
-std::string Elm327Model::AtReply(std::string_view args) {
-  if (args == "i") return std::string(Banner());
-  if (args == "@1") return std::string(kInterfaceName);
-  if (args == "rv") return std::string(kBatteryVolts);
-  if (args == "dp" || args == "dpn") return DescribeProtocol(args == "dpn");
-  if (args.starts_with("sp")) return SetProtocol(args.substr(2));
-  if (args == "d" || args == "pc") {
-    if (args == "d") Defaults();
-    busUp_ = false;
-    timing_.Forget();
-    return std::string(kOk);
+// The commands that act on the chip, the bus or the schedule.
+void Elm327Model::RunChipCommand(const Elm327CommandMatch& match, std::int64_t atUs) {
+  using E = Elm327Effect;
+  const std::string_view arg = match.argument;
+  switch (match.command->effect) {
+    case E::kReset: Reset(atUs, kResetUs); return;
+    case E::kWarmStart: Reset(atUs, kWarmStartUs); return;
+    case E::kSlowInit:
+    case E::kFastInit: RunInit(match.command->effect == E::kFastInit, atUs); return;
+    case E::kMonitor: Plan(kNever, "", Action::kPrompt); return;  // the car sends nothing unasked
+    default: break;
   }
-  if (args.starts_with("st") && HexPairValue(args.substr(2)) >= 0) {
-    timing_.SetTimeoutCode(HexPairValue(args.substr(2)));
-    return std::string(kOk);
+  std::string reply(kOk);
+  switch (match.command->effect) {
+    case E::kDefaults:
+      Defaults();
+      timing_.Forget();
+      break;
+    case E::kIdentify: reply = Banner(); break;
+    case E::kLowPower: lowPower_ = true; break;
+    case E::kAdaptiveTiming: timing_.SetMode(arg[0] - '0'); break;
+    case E::kTimeout: timing_.SetTimeoutCode(HexNumber(arg)); break;
+    case E::kSetProtocol:
+    case E::kTryProtocol: reply = SetProtocol(arg, match.command->effect == E::kSetProtocol); break;
+    case E::kProtocolClose:
+      busUp_ = false;
+      timing_.Forget();
+      break;
+    case E::kDescribeProtocol:
+    case E::kDescribeProtocolNumber:
+      reply = DescribeProtocol(match.command->effect == E::kDescribeProtocolNumber);
+      break;
+    case E::kBypassInit: reply = BypassInit(); break;
+    case E::kBufferDump: reply = BufferDump(); break;
+    case E::kKeyWords: reply = keyBytesKnown_ ? kKeyBytes : kUnknown; break;
+    default: reply = kUnknown; break;
   }
-  if (args.size() == 3 && args.starts_with("at") && args[2] >= '0' && args[2] <= '2') {
-    timing_.SetMode(args[2] - '0');
-    return std::string(kOk);
-  }
-  return SwitchReply(args).value_or(std::string(kUnknown));
+  Reply(reply, atUs);
 }
 
-// E, L, H and S with 0 or 1; the clone knows no S.
-std::optional<std::string> Elm327Model::SwitchReply(std::string_view args) {
-  struct Switch {
-    char letter;
-    bool Settings::*flag;
-  };
-  constexpr std::array<Switch, 4> kSwitches = {{{'e', &Settings::echo},
-                                                {'l', &Settings::linefeeds},
-                                                {'h', &Settings::headers},
-                                                {'s', &Settings::spaces}}};
-  if (args.size() != 2 || (args[1] != '0' && args[1] != '1')) return std::nullopt;
-  if (args[0] == 's' && config_.variant == Elm327Config::Variant::kClone) return std::nullopt;
-  for (const Switch& s : kSwitches) {
-    if (args[0] == s.letter) {
-      settings_.*s.flag = args[1] == '1';
-      return std::string(kOk);
-    }
-  }
-  return std::nullopt;
-}
-
-// SP h: that protocol only; SP Ah: automatic, trying h first; SP 0: automatic.
-std::string Elm327Model::SetProtocol(std::string_view digits) {
-  const bool automatic = digits.size() == 2 && digits[0] == 'a';
-  if (automatic) digits.remove_prefix(1);
-  const int number = digits.size() == 1 ? HexValue(digits[0]) : -1;
-  if (number < 0 || number > bus_frames::kProtocolCount) return std::string(kUnknown);
+// SP h: that protocol only; SP Ah: automatic, trying h first; SP 0:
+// automatic; SP 00: the saved protocol erased. SP saves it over resets, TP
+// does not.
+std::string Elm327Model::SetProtocol(std::string_view argument, bool save) {
+  const bool erase = argument == "00";
+  const bool automatic = erase || argument.size() == 2;
+  const int number = erase ? 0 : HexValue(argument.back());
+  if (number > bus_frames::kProtocolCount) return std::string(kUnknown);
   settings_.protocol = number;
   settings_.automatic = automatic || number == 0;
+  if (save) {
+    stored_.protocol = settings_.protocol;
+    stored_.automatic = settings_.automatic;
+  }
   busUp_ = false;
   timing_.Forget();
   return std::string(kOk);
+}
+
+// With a protocol chosen, the bus taken as up without its initiation: CAN
+// needs none, a K-line ECU stays asleep.
+std::string Elm327Model::BypassInit() {
+  if (settings_.automatic || settings_.protocol == 0) return std::string(kOk);
+  const bool onCarsBus = settings_.protocol == bus_frames::ProtocolOf(config_.bus);
+  BusUp(settings_.protocol, onCarsBus && bus_frames::IsCan(settings_.protocol) && CarConnects());
+  return std::string(kOk);
+}
+
+// The length of the last frame received, then its first twelve bytes.
+std::string Elm327Model::BufferDump() const {
+  std::vector<std::uint8_t> bytes(kBufferBytes + 1, 0);
+  const std::size_t length = std::min(lastFrame_.size(), kBufferBytes);
+  bytes[0] = static_cast<std::uint8_t>(lastFrame_.size());
+  std::copy_n(lastFrame_.begin(), length, bytes.begin() + 1);
+  return FormatHexBytes(bytes);
+}
+
+// AT SI on protocol 3 or 4, AT FI on 5: the initiation now, without a request.
+void Elm327Model::RunInit(bool fast, std::int64_t atUs) {
+  const int protocol = settings_.protocol;
+  const bool fits = fast ? protocol == kKwpFast
+                         : std::find(kSlowInitProtocols.begin(), kSlowInitProtocols.end(),
+                                     protocol) != kSlowInitProtocols.end();
+  if (fits) {
+    InitKLine(protocol, atUs, Action::kInitDone);
+  } else {
+    Reply(kUnknown, atUs);
+  }
 }
 
 // The protocol found while the bus is up, else the one chosen.
@@ -287,7 +358,7 @@ std::optional<Elm327Model::Request> Elm327Model::ParseRequest(std::string_view c
   if (command.size() % 2 == 1) {
     const int digit = HexValue(command.back());
     if (digit <= 0) return std::nullopt;
-    if (config_.variant == Elm327Config::Variant::kGenuine) count = digit;
+    if (!Clone()) count = digit;
     command.remove_suffix(1);
   }
   std::optional<std::vector<std::uint8_t>> bytes = ParseHexRequest(command);
@@ -311,7 +382,8 @@ void Elm327Model::RunObd(std::string_view command, std::int64_t atUs) {
 
 bool Elm327Model::CarConnects() const {
   if (scenario_.kind == ScenarioKind::kNoInit) return false;
-  return scenario_.kind != ScenarioKind::kFastInit || config_.bus != Elm327Config::Bus::kIso9141;
+  if (config_.bus != Elm327Config::Bus::kIso9141) return true;
+  return scenario_.kind != ScenarioKind::kFastInit && settings_.initAddress == kInitAddress;
 }
 
 // The first request with the bus down brings it up on the chosen protocol.
@@ -323,12 +395,11 @@ void Elm327Model::Connect(std::int64_t atUs) {
   const int protocol = settings_.protocol;
   const int carProtocol = bus_frames::ProtocolOf(config_.bus);
   if (bus_frames::IsKLine(protocol)) {
-    InitKLine(protocol, atUs);
+    InitKLine(protocol, atUs, Action::kBusUp);
     return;
   }
   if (protocol == carProtocol && CarConnects()) {
-    busUp_ = true;
-    activeProtocol_ = protocol;
+    BusUp(protocol, true);
     PlanRequest(atUs);
     return;
   }
@@ -358,8 +429,9 @@ void Elm327Model::Search(std::int64_t atUs) {
   PlanPrompt(atUs + elapsedUs);
 }
 
-// "BUS INIT: ", a dot per stage of a 5-baud initiation, then OK or ERROR.
-void Elm327Model::InitKLine(int protocol, std::int64_t atUs) {
+// "BUS INIT: ", a dot per stage of a 5-baud initiation, then OK or ERROR;
+// after OK, done (the bus up) follows.
+void Elm327Model::InitKLine(int protocol, std::int64_t atUs, Action done) {
   const bool slow = protocol != kKwpFast;
   const std::int64_t initUs = slow ? kSlowInitUs : kFastInitUs;
   Plan(atUs, "BUS INIT: ");
@@ -367,48 +439,79 @@ void Elm327Model::InitKLine(int protocol, std::int64_t atUs) {
     Plan(atUs + initUs * dot / (kSlowInitDots + 1), ".");
   }
   if (protocol == bus_frames::ProtocolOf(config_.bus) && CarConnects()) {
-    Plan(atUs + initUs, "OK" + Eol(), Action::kBusUp);
+    Plan(atUs + initUs, "OK" + Eol(), done);
   } else {
     Plan(atUs + initUs, "ERROR" + Eol());
     PlanPrompt(atUs + initUs);
   }
 }
 
+// With the memory on, a protocol the search found is saved.
+void Elm327Model::BusUp(int protocol, bool ecusHear) {
+  busUp_ = true;
+  activeProtocol_ = protocol;
+  ecusHear_ = ecusHear;
+  if (ecusHear && bus_frames::IsKLine(protocol)) keyBytesKnown_ = true;
+  if (settings_.automatic && settings_.memory) {
+    stored_.protocol = protocol;
+    stored_.automatic = true;
+  }
+}
+
 // Each answer the chip listens for is printed when it comes; the prompt
-// follows after the wait, at once when the response count is reached.
+// follows after the wait, at once when the response count is reached. With
+// responses off the prompt follows the request.
 void Elm327Model::PlanRequest(std::int64_t atUs) {
-  const std::vector<EcuAnswer> answers = Answers(request_.bytes, atUs);
+  if (!settings_.responses) {
+    PlanPrompt(atUs + bus_.RequestUs(request_.bytes.size()));
+    return;
+  }
+  const std::vector<EcuAnswer> answers = Answers(atUs);
   std::vector<std::int64_t> answerUs;
   for (const EcuAnswer& answer : answers) answerUs.push_back(answer.afterUs);
   const Elm327Timing::Schedule schedule = timing_.Plan(answerUs, request_.responseCount);
   if (schedule.takenUs.empty()) {
     Plan(atUs + schedule.promptUs, "NO DATA" + Eol());
   }
+  bool losesPrompt = false;
   for (std::size_t i = 0; i < schedule.takenUs.size(); ++i) {
     bool lineError = false;
     std::string text = AnswerText(answers[i], lineError) + Eol();
     const std::optional<double> rpm =
         answers[i].ecu == 0 ? answers[i].reply.rpm : std::optional<double>();
+    if (rpm) losesPrompt = scenario_.LosesPromptOf(++speedAnswers_);
     Plan(atUs + answers[i].afterUs, std::move(text), Action::kNone, lineError, rpm);
   }
   if (!schedule.takenUs.empty()) timing_.Learn(schedule.takenUs.back());
-  PlanPrompt(atUs + schedule.promptUs);
+  if (losesPrompt) {
+    current_.note = "prompt-lost";
+    Plan(atUs + schedule.promptUs, Eol(), Action::kPrompt);
+  } else {
+    PlanPrompt(atUs + schedule.promptUs);
+  }
 }
 
-std::vector<Elm327Model::EcuAnswer> Elm327Model::Answers(const std::vector<std::uint8_t>& request,
-                                                         std::int64_t atUs) {
+std::vector<Elm327Model::EcuAnswer> Elm327Model::Answers(std::int64_t atUs) {
   std::vector<EcuAnswer> answers;
-  if (std::optional<EcuReply> reply = engine_.Answer(request, atUs)) {
-    answers.push_back({config_.ecuAnswerUs, 0, std::move(*reply)});
+  const std::optional<std::vector<std::uint8_t>> request =
+      bus_.EcuRequest(request_.bytes, settings_);
+  if (!ecusHear_ || !request) return answers;
+  std::vector<Elm327Bus::Answering> answering;
+  for (int ecu = 0; ecu < config_.ecuCount; ++ecu) {
+    if (!bus_.Reaches(ecu, settings_)) continue;
+    VehicleEcu& ecuModel = ecu == 0 ? engine_ : second_;
+    if (std::optional<EcuReply> reply = ecuModel.Answer(*request, atUs)) {
+      answering.push_back({ecu, reply->data.size()});
+      answers.push_back({0, ecu, std::move(*reply)});
+    }
   }
-  if (config_.ecuCount < 2) return answers;
-  if (std::optional<EcuReply> reply = second_.Answer(request, atUs)) {
-    answers.push_back({config_.ecuAnswerUs + kSecondEcuLagUs, 1, std::move(*reply)});
-  }
+  const std::vector<std::int64_t> times = bus_.AnswersUs(request->size(), answering);
+  for (std::size_t i = 0; i < answers.size(); ++i) answers[i].afterUs = times[i];
   return answers;
 }
 
 std::string Elm327Model::AnswerText(const EcuAnswer& answer, bool& lineError) {
+  lastFrame_ = bus_frames::Frame(config_.bus, answer.ecu, answer.reply.data);
   std::string line = LineOf(answer.ecu, answer.reply.data);
   if (scenario_.kind != ScenarioKind::kNoisy || answer.ecu != 0 || !answer.reply.rpm) return line;
   const NoiseKind kind = noise_.Next();
@@ -418,22 +521,33 @@ std::string Elm327Model::AnswerText(const EcuAnswer& answer, bool& lineError) {
 }
 
 std::string Elm327Model::LineOf(int ecu, const std::vector<std::uint8_t>& data) const {
-  return bus_frames::AnswerLine(config_.bus, ecu, data, settings_.headers, settings_.spaces);
+  const bus_frames::LineFormat format{.headers = settings_.headers,
+                                      .spaces = settings_.spaces,
+                                      .pci = !settings_.canFormatting,
+                                      .dlc = settings_.dlc,
+                                      .trailingSpace = config_.TrailingSpace()};
+  return bus_frames::AnswerLine(config_.bus, ecu, data, format);
 }
 
 // Settings back to their defaults at once; the banner after the reset time.
 // Input during the reset is lost.
-void Elm327Model::Reset(std::int64_t atUs) {
+void Elm327Model::Reset(std::int64_t atUs, std::int64_t bannerAfterUs) {
   Defaults();
   lastCommand_.clear();
+  lastFrame_.clear();
+  keyBytesKnown_ = false;
   interruptible_ = false;
-  const std::int64_t bannerUs = atUs + kResetUs;
+  const std::int64_t bannerUs = atUs + bannerAfterUs;
   Plan(bannerUs, Eol() + Eol() + std::string(Banner()) + Eol());
   PlanPrompt(bannerUs);
 }
 
+// The settings a reset restores, with the saved protocol.
 void Elm327Model::Defaults() {
-  settings_ = Settings{.linefeeds = config_.linefeeds};
+  settings_ = {};
+  settings_.linefeeds = config_.linefeeds;
+  settings_.protocol = stored_.protocol;
+  settings_.automatic = stored_.automatic;
   timing_.Reset();
   busUp_ = false;
 }
@@ -465,8 +579,11 @@ std::int64_t Elm327Model::PollExchangeUs(std::string_view request) const {
   const std::int64_t byteUs = ByteUs();
   const std::int64_t requestEndUs = static_cast<std::int64_t>(request.size()) * byteUs;
   const std::int64_t eolBytes = static_cast<std::int64_t>(Eol().size());
-  std::vector<std::int64_t> answerUs = {config_.ecuAnswerUs};
-  if (config_.ecuCount > 1) answerUs.push_back(config_.ecuAnswerUs + kSecondEcuLagUs);
+  std::vector<Elm327Bus::Answering> answering;
+  for (int ecu = 0; ecu < config_.ecuCount; ++ecu)
+    answering.push_back({ecu, kSampleSpeedData.size()});
+  const std::vector<std::int64_t> answerUs =
+      bus_.AnswersUs(parsed ? parsed->bytes.size() : kSampleSpeedData.size() / 2, answering);
   const Elm327Timing::Schedule schedule =
       timing_.Plan(answerUs, parsed ? parsed->responseCount : 0);
   // The output line is busy with the echo, then with each answer in turn.

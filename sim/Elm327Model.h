@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "sim/AnswerNoise.h"
+#include "sim/AnswerScript.h"
 #include "sim/ChipSchedule.h"
+#include "sim/Elm327Bus.h"
+#include "sim/Elm327CommandTable.h"
 #include "sim/Elm327Config.h"
+#include "sim/Elm327Settings.h"
 #include "sim/Elm327Timing.h"
 #include "sim/GroundTruth.h"
 #include "sim/SimScenario.h"
@@ -20,13 +24,16 @@
 
 // An ELM327 (genuine or clone) and the car behind it, on CAN 11/500 or
 // ISO 9141-2, with one or two ECUs. Each byte takes 10 bit times at the
-// chip's speed; the answer waits are Elm327Timing's. The chip's own delays:
+// chip's speed; the answer waits are Elm327Timing's. The AT commands are
+// those of Elm327CommandTable. The chip's own delays:
 //
 //   ATZ to the banner                             900 ms
+//   AT WS to the banner                           50 ms
 //   a CAN or J1850 protocol tried in vain         100 ms
 //   5-baud initiation (ISO 9141-2, KWP 5BAUD)     2.5 s, "BUS INIT: ..." when fixed
 //   fast initiation (KWP FAST)                    350 ms
-//   the second ECU's answer                       3 ms after the engine's
+//
+// The ECUs' answer times are Elm327Bus's.
 //
 // The automatic search (protocol 0, or A with a first choice) prints
 // "SEARCHING..." and tries CAN 6, 7, 8, 9, then 3, 4, 5, then 1, 2 until
@@ -37,11 +44,13 @@
 // after the whole search (BUS INIT: ...ERROR, or NO DATA on a fixed CAN
 // protocol). kFastInit: a CAN car needs no initiation and connects; an
 // ISO 9141 car, whose 5-baud initiation fails and which has no other, does
-// not. kNoRpm: the ECUs answer NO DATA to PID 0C. kNoisy, kVanish: as the
-// ELM323 model.
+// not. kNoRpm: the ECUs answer NO DATA to PID 0C. kNoisy, kVanish,
+// kLostPrompt: as the ELM323 model.
 //
-// The clone ("ELM327 v1.5") answers "?" to AT S0/S1 and ignores the
-// response-count digit; otherwise it behaves as the genuine chip.
+// The clone ("ELM327 v1.5") answers "?" to AT S0/S1 and the v2.x commands,
+// ignores the response-count digit and ends data lines with a space;
+// otherwise it behaves as the genuine chip. An AnswerScript's rules come
+// before the model's own answers.
 //
 // A byte received between a request's CR and its prompt stops the chip:
 // "STOPPED" and the prompt, the byte discarded. With the host's line at
@@ -51,9 +60,11 @@
 class Elm327Model : public SimulatedInterface {
  public:
   static constexpr std::int64_t kResetUs = 900'000;
-  static constexpr std::int64_t kSecondEcuLagUs = 3'000;
+  static constexpr std::int64_t kWarmStartUs = 50'000;
+  static constexpr std::int64_t kSecondEcuLagUs = Elm327Bus::kSecondEcuLagUs;
+  static constexpr std::int64_t kKLineByteUs = Elm327Bus::kKLineByteUs;
 
-  Elm327Model(const SimScenario& scenario, const Elm327Config& config);
+  Elm327Model(const SimScenario& scenario, const Elm327Config& config, AnswerScript script = {});
 
   void Receive(std::string_view bytes, std::int64_t sentUs) override;
   std::string TakeOutput(std::int64_t nowUs) override;
@@ -85,18 +96,10 @@ class Elm327Model : public SimulatedInterface {
   std::int64_t PollExchangeUs(std::string_view request = "\r") const;
 
  private:
-  struct Settings {
-    bool echo = true;
-    bool linefeeds = false;
-    bool headers = false;
-    bool spaces = true;
-    int protocol = 0;  // 1 to C, or 0: none chosen
-    bool automatic = true;
-  };
-  enum class Action { kNone, kBusUp, kPrompt };
+  enum class Action { kNone, kBusUp, kInitDone, kExecute, kPrompt };
   struct Step {
     std::int64_t atUs;
-    std::string text;
+    std::string text;  // printed; for kExecute the command run then
     Action action = Action::kNone;
     bool lineError = false;
     std::optional<double> rpm;  // the engine's speed this line carries
@@ -123,21 +126,26 @@ class Elm327Model : public SimulatedInterface {
   void Arrive(const Arrival& arrival);
   void Interrupt(std::int64_t atUs);
   void Execute(std::int64_t atUs);
+  bool RunScripted(const std::string& command, std::int64_t atUs);
+  void Run(std::string_view command, std::int64_t atUs);
   void RunAt(std::string_view args, std::int64_t atUs);
-  std::string AtReply(std::string_view args);
-  std::optional<std::string> SwitchReply(std::string_view args);
-  std::string SetProtocol(std::string_view digits);
+  void RunChipCommand(const Elm327CommandMatch& match, std::int64_t atUs);
+  std::string SetProtocol(std::string_view argument, bool save);
   std::string DescribeProtocol(bool byNumber) const;
+  std::string BypassInit();
+  std::string BufferDump() const;
+  void RunInit(bool fast, std::int64_t atUs);
   std::optional<Request> ParseRequest(std::string_view command) const;
   void RunObd(std::string_view command, std::int64_t atUs);
   void Connect(std::int64_t atUs);
   void Search(std::int64_t atUs);
-  void InitKLine(int protocol, std::int64_t atUs);
+  void InitKLine(int protocol, std::int64_t atUs, Action done);
+  void BusUp(int protocol, bool ecusHear);
   void PlanRequest(std::int64_t atUs);
-  std::vector<EcuAnswer> Answers(const std::vector<std::uint8_t>& request, std::int64_t atUs);
+  std::vector<EcuAnswer> Answers(std::int64_t atUs);
   std::string AnswerText(const EcuAnswer& answer, bool& lineError);
   std::string LineOf(int ecu, const std::vector<std::uint8_t>& data) const;
-  void Reset(std::int64_t atUs);
+  void Reset(std::int64_t atUs, std::int64_t bannerAfterUs);
   void Defaults();
   bool CarConnects() const;
   void Reply(std::string_view line, std::int64_t atUs);
@@ -147,15 +155,19 @@ class Elm327Model : public SimulatedInterface {
   void Finish(std::int64_t promptUs);
   std::string DecodeOutput(std::int64_t nowUs);
   std::string Eol() const { return settings_.linefeeds ? "\r\n" : "\r"; }
+  bool Clone() const { return config_.variant == Elm327Config::Variant::kClone; }
 
   SimScenario scenario_;
   Elm327Config config_;
-  Settings settings_;
+  AnswerScript script_;
+  Elm327Settings settings_;
+  Elm327Stored stored_;
   Elm327Timing timing_;
   VehicleEcu engine_;
   VehicleEcu second_;
   AnswerNoise noise_;
   WireTransmitter transmitter_;
+  Elm327Bus bus_;
   GroundTruth truth_;
 
   int hostBaudRate_ = 0;
@@ -170,7 +182,12 @@ class Elm327Model : public SimulatedInterface {
   std::string lastCommand_;  // repeated by a lone CR
   Request request_;
   bool busUp_ = false;
-  int activeProtocol_ = 0;  // the protocol found, while the bus is up
+  int activeProtocol_ = 0;               // the protocol found, while the bus is up
+  bool ecusHear_ = false;                // the bus is up on the car's protocol, the ECUs awake
+  bool keyBytesKnown_ = false;           // a K-line initiation succeeded since the reset
+  std::vector<std::uint8_t> lastFrame_;  // the last ECU frame received, for AT BD
+  bool lowPower_ = false;                // after AT LP: the next byte wakes the chip
+  int speedAnswers_ = 0;                 // engine-speed answers so far, for kLostPrompt
   bool interruptible_ = true;
   TruthExchange current_;
 };

@@ -5,13 +5,14 @@
 
 namespace {
 
-constexpr std::array<std::pair<ScenarioKind, std::string_view>, 6> kKinds = {{
+constexpr std::array<std::pair<ScenarioKind, std::string_view>, 7> kKinds = {{
     {ScenarioKind::kNormal, "normal"},
     {ScenarioKind::kFastInit, "fast-init"},
     {ScenarioKind::kNoInit, "no-init"},
     {ScenarioKind::kNoRpm, "no-rpm"},
     {ScenarioKind::kNoisy, "noisy"},
     {ScenarioKind::kVanish, "vanish"},
+    {ScenarioKind::kLostPrompt, "lost-prompt"},
 }};
 
 }  // namespace

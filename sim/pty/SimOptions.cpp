@@ -4,25 +4,36 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 
 #include "sim/pty/BaudRate.h"
 
 const char* const SimOptions::kUsage =
-    "Usage: elm323-sim [options]\n"
+    "Usage: obd-sim [options]    (elm323-sim: its former name, for one more release)\n"
     "Serves a simulated interface (ELM323 or ELM327) and car on a pseudo-terminal,\n"
     "or on TCP; prints the device path (or 127.0.0.1:PORT) on the first line, then\n"
     "runs until SIGINT or SIGTERM.\n"
     "  --family NAME          elm323 (default) or elm327\n"
-    "  --scenario NAME        normal (default), fast-init, no-init, no-rpm, noisy, vanish\n"
+    "  --scenario NAME        normal (default), fast-init, no-init, no-rpm, noisy, vanish,\n"
+    "                         lost-prompt\n"
     "  --linefeeds            CR LF line ends by default (the chip's linefeed pin)\n"
     "  --seed N               seed of the noisy scenario's corruptions (default 1)\n"
     "  --vanish-after SECONDS polling time before the vanish scenario goes silent (default 10)\n"
     "  --vanish-close         when it goes silent, close the line (or the connection) as well\n"
+    "  --lost-prompt-after N  the engine-speed answer whose prompt the lost-prompt scenario\n"
+    "                         leaves out, once (default 20)\n"
     "  --tcp 127.0.0.1:PORT   serve on TCP, loopback only, one client at a time; PORT 0\n"
     "                         picks a free port\n"
     "  --traffic FILE         log the bytes each way: time_us;in|out;bytes\n"
     "  --truth FILE           log each exchange: request_end_us;prompt_us;rpm;command;note\n"
+    "  --script FILE          answers and delays for given commands, one rule a line:\n"
+    "                           COMMAND -> ANSWER        ANSWER instead of the model's\n"
+    "                           COMMAND -> ANSWER | MS   the same, MS milliseconds later\n"
+    "                           COMMAND | MS             the model's answer, MS ms later\n"
+    "                         (case and spaces of COMMAND do not matter; \\r between the\n"
+    "                         lines of ANSWER; # starts a comment line)\n"
     "  --help                 this text\n"
     "ELM323 only:\n"
     "  --timing NAME          realistic (default), fast, link\n"
@@ -32,13 +43,17 @@ const char* const SimOptions::kUsage =
     "  --baud N               the chip's serial speed (default 38400); on the pseudo-terminal\n"
     "                         a program set to another speed gets garbled bytes\n"
     "  --ecus N               ECUs answering service 01: 1 (default) or 2\n"
-    "  --answer-ms N          the ECU's answer time in milliseconds (default 10)\n"
+    "  --answer-ms N          CAN: the ECU's answer time in milliseconds (default 10)\n"
+    "  --p2-ms N              ISO 9141: each ECU's wait (P2) before its frame, at least 25\n"
+    "                         (default 25); the frames go at 10.4 kbaud\n"
+    "  --trailing-space       the genuine chip too ends each data line with a space (the\n"
+    "                         clone always does)\n"
     "Times are microseconds since the simulator started.\n";
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kElm327Only = {"--variant", "--bus", "--baud", "--ecus",
-                                                         "--answer-ms"};
+constexpr std::array<std::string_view, 7> kElm327Only = {
+    "--variant", "--bus", "--baud", "--ecus", "--answer-ms", "--p2-ms", "--trailing-space"};
 constexpr std::array<std::string_view, 1> kElm323Only = {"--timing"};
 
 template <typename Number>
@@ -73,9 +88,27 @@ void ApplyElm327(Elm327Config& c, const std::string& name, const std::string& va
   } else if (name == "--ecus") {
     const bool ok = ParseNumber(value, c.ecuCount) && (c.ecuCount == 1 || c.ecuCount == 2);
     error = ok ? "" : "--ecus takes 1 or 2: " + value;
+  } else if (name == "--p2-ms") {
+    const bool ok =
+        ParseDuration(value, 1e3, c.kLineP2Us) && c.kLineP2Us >= Elm327Config::kMinKLineP2Us;
+    error = ok ? "" : "--p2-ms takes 25 or more: " + value;
   } else {  // --answer-ms
     error = ParseDuration(value, 1e3, c.ecuAnswerUs) ? "" : "bad number of milliseconds: " + value;
   }
+}
+
+// The rules of a script file; error set when it cannot be read or is wrong.
+std::optional<AnswerScript> ReadScript(const std::string& path, std::string& error) {
+  std::ifstream file(path);
+  if (!file) {
+    error = "cannot read " + path;
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  std::optional<AnswerScript> script = AnswerScript::Parse(text.str(), error);
+  if (!script) error = path + ": " + error;
+  return script;
 }
 
 // Applies one option taking a value; false with error set when it is wrong.
@@ -99,6 +132,13 @@ bool ApplyValue(SimOptions& o, const std::string& name, const std::string& value
   } else if (name == "--vanish-after") {
     const bool ok = ParseDuration(value, 1e6, o.scenario.vanishAfterUs);
     error = ok ? "" : "bad number of seconds: " + value;
+  } else if (name == "--lost-prompt-after") {
+    const bool ok =
+        ParseNumber(value, o.scenario.lostPromptAfter) && o.scenario.lostPromptAfter > 0;
+    error = ok ? "" : "--lost-prompt-after takes a number from 1: " + value;
+  } else if (name == "--script") {
+    error.clear();
+    o.script = ReadScript(value, error);
   } else if (name == "--tcp") {
     error.clear();
     o.tcp = TcpEndpoint::Parse(value, error);
@@ -143,6 +183,8 @@ std::optional<SimOptions> SimOptions::Parse(const std::vector<std::string>& args
       o.linefeeds = true;
     } else if (name == "--vanish-close") {
       o.closeOnVanish = true;
+    } else if (name == "--trailing-space") {
+      o.elm327.trailingSpace = true;
     } else if (i + 1 >= args.size()) {
       error = "unknown option or missing value: " + name;
       return std::nullopt;

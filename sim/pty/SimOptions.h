@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "sim/AnswerScript.h"
 #include "sim/Elm327Config.h"
 #include "sim/SimScenario.h"
 #include "sim/SimTiming.h"
 #include "sim/pty/TcpEndpoint.h"
 
-// The command line of elm323-sim.
+// The command line of obd-sim.
 struct SimOptions {
   enum class Family { kElm323, kElm327 };
 
@@ -17,6 +18,7 @@ struct SimOptions {
   SimScenario scenario;
   SimTiming timing = SimTiming::Realistic();  // the ELM323's delays
   Elm327Config elm327;                        // the ELM327's kind, bus and speed
+  std::optional<AnswerScript> script;         // answers and delays in place of the model's
   bool linefeeds = false;
   bool closeOnVanish = false;
   bool help = false;

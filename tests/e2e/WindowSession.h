@@ -86,7 +86,7 @@ class WindowSession : public testing::Test {
   }
 
   std::unique_ptr<SimProcess> StartSim(std::vector<std::string> options) {
-    return std::make_unique<SimProcess>(ELM323_SIM_PATH, options, TempPath("truth.csv"));
+    return std::make_unique<SimProcess>(OBD_SIM_PATH, options, TempPath("truth.csv"));
   }
   std::string TempPath(const char* name) const { return dir.filePath(name).toStdString(); }
 

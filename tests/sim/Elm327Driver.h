@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ModelDriver.h"
 #include "sim/Elm327Model.h"
@@ -12,8 +13,8 @@ class Elm327Driver : public ModelDriver<Elm327Model> {
  public:
   explicit Elm327Driver(const Elm327Config& config = {}, ScenarioKind kind = ScenarioKind::kNormal)
       : ModelDriver(kGiveUpUs, SimScenario{.kind = kind}, config) {}
-  Elm327Driver(const SimScenario& scenario, const Elm327Config& config)
-      : ModelDriver(kGiveUpUs, scenario, config) {}
+  Elm327Driver(const SimScenario& scenario, const Elm327Config& config, AnswerScript script = {})
+      : ModelDriver(kGiveUpUs, scenario, config, std::move(script)) {}
 
   // Reset, echo off, the bus found: a program's connection.
   void Connect() {

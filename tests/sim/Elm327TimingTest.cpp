@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Elm327Driver.h"
 
@@ -125,20 +126,59 @@ TEST(Elm327Timing, ResetTakesItsTime) {
 }
 
 TEST(Elm327Timing, Iso9141SlowInitiation) {
-  const Elm327Config iso{.bus = Elm327Config::Bus::kIso9141, .ecuAnswerUs = 30'000};
+  const Elm327Config iso{.bus = Elm327Config::Bus::kIso9141, .kLineP2Us = 30'000};
   Elm327Driver automatic(iso);
   automatic.Exchange("atz\r");
   automatic.Exchange("ate0\r");
   const std::int64_t byteUs = automatic.model.ByteUs();
-  // The four CAN protocols tried in vain, the 5-baud initiation, the ECU,
-  // the full timeout as nothing was measured yet, and "\r>".
+  // On the K-line: the request 68 6A F1 01 05 cs, P2, the answer 48 6B 10 41 05 82 cs.
+  const std::int64_t kLineUs =
+      6 * Elm327Model::kKLineByteUs + 30'000 + 7 * Elm327Model::kKLineByteUs;
+  // The four CAN protocols tried in vain, the 5-baud initiation, the K-line
+  // exchange, the full timeout as nothing was measured yet, and "\r>".
   EXPECT_EQ(ExchangeUs(automatic, "0105\r"),
-            5 * byteUs + 4 * 100'000 + 2'500'000 + 30'000 + 200'000 + 2 * byteUs);
+            5 * byteUs + 4 * 100'000 + 2'500'000 + kLineUs + 200'000 + 2 * byteUs);
   Elm327Driver fixed(iso);
   fixed.Exchange("atz\r");
   fixed.Exchange("ate0\r");
   fixed.Exchange("atsp3\r");
-  EXPECT_EQ(ExchangeUs(fixed, "0105\r"), 5 * byteUs + 2'500'000 + 30'000 + 200'000 + 2 * byteUs);
+  EXPECT_EQ(ExchangeUs(fixed, "0105\r"), 5 * byteUs + 2'500'000 + kLineUs + 200'000 + 2 * byteUs);
+}
+
+// When the first byte of text began on the wire, in what the model sends
+// for the request, up to the prompt; -1 when it never comes.
+std::int64_t LineStartUs(Elm327Driver& sim, const std::string& request, const std::string& text) {
+  sim.model.Receive(request, sim.nowUs);
+  std::string out;
+  std::vector<std::int64_t> dueUs;
+  while (out.find('>') == std::string::npos && sim.model.NextEventUs() != Elm327Model::kNever) {
+    sim.nowUs = sim.model.NextEventUs();
+    const std::string bytes = sim.model.TakeOutput(sim.nowUs);
+    out += bytes;
+    dueUs.insert(dueUs.end(), bytes.size(), sim.nowUs);
+  }
+  const std::size_t at = out.find(text);
+  return at == std::string::npos ? -1 : dueUs[at] - sim.model.ByteUs();
+}
+
+// The request's bytes at 10.4 kbaud, then each ECU after P2 (at least 25 ms)
+// with its frame: the second ECU after the first one's frame.
+TEST(Elm327Timing, KLineAnswersComeAfterP2AndTheirBytes) {
+  for (const std::int64_t p2Us : {Elm327Config::kMinKLineP2Us, std::int64_t{40'000}}) {
+    const Elm327Config config{.bus = Elm327Config::Bus::kIso9141, .ecuCount = 2, .kLineP2Us = p2Us};
+    const std::int64_t requestUs = 6 * Elm327Model::kKLineByteUs;  // 68 6A F1 01 0C cs
+    const std::int64_t frameUs = 8 * Elm327Model::kKLineByteUs;    // 48 6B 10 41 0C A B cs
+    for (const char* source : {"48 6B 10", "48 6B 18"}) {
+      Elm327Driver sim(config);
+      sim.Connect();
+      sim.Exchange("ath1\r");
+      const std::int64_t requestEndUs = sim.nowUs + 5 * sim.model.ByteUs();
+      const bool second = std::string(source).ends_with("18");
+      EXPECT_EQ(LineStartUs(sim, "010c\r", source),
+                requestEndUs + requestUs + p2Us + frameUs + (second ? p2Us + frameUs : 0))
+          << source << " P2 " << p2Us;
+    }
+  }
 }
 
 TEST(Elm327Timing, FailedSearchTriesEveryProtocol) {

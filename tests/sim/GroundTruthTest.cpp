@@ -4,12 +4,12 @@
 #include <regex>
 #include <string>
 
-#include "SimDriver.h"
+#include "Elm323Driver.h"
 
 namespace {
 
 TEST(GroundTruth, RecordsEachExchangeAsItHappened) {
-  SimDriver sim(ScenarioKind::kNormal, SimTiming::Realistic());
+  Elm323Driver sim(ScenarioKind::kNormal, SimTiming::Realistic());
   sim.Connect();
   const SimTiming& timing = sim.model.Timing();
   for (const char* request : {"010c\r", "\r"}) {
@@ -29,7 +29,7 @@ TEST(GroundTruth, RecordsEachExchangeAsItHappened) {
 }
 
 TEST(GroundTruth, EncodedSpeedFollowsTheCarThroughAPull) {
-  SimDriver sim(ScenarioKind::kNormal);
+  Elm323Driver sim(ScenarioKind::kNormal);
   sim.Connect();
   sim.Exchange("010c\r");
   double highest = 0;

@@ -16,11 +16,11 @@
 
 namespace {
 
-// elm323-sim started with the given options, its standard output and error
+// obd-sim started with the given options, its standard output and error
 // piped; it may print nothing.
 class ToolProcess {
  public:
-  explicit ToolProcess(std::vector<std::string> args) {
+  explicit ToolProcess(std::vector<std::string> args, const char* path = OBD_SIM_PATH) {
     int out[2];
     int err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0) return;
@@ -30,11 +30,11 @@ class ToolProcess {
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, err[0]);
-    args.insert(args.begin(), ELM323_SIM_PATH);
+    args.insert(args.begin(), path);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, ELM323_SIM_PATH, &actions, nullptr, argv.data(), environ) != 0) {
+    if (posix_spawn(&pid_, path, &actions, nullptr, argv.data(), environ) != 0) {
       pid_ = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
@@ -89,7 +89,7 @@ int OpenRaw(const std::string& path, speed_t speed) {
 }
 
 TEST(PtyTool, ServesTheDialogueAndStopsCleanly) {
-  const std::string truthPath = testing::TempDir() + "elm323-sim-truth.csv";
+  const std::string truthPath = testing::TempDir() + "obd-sim-truth.csv";
   ToolProcess sim({"--timing", "link", "--truth", truthPath});
   ASSERT_TRUE(sim.Started());
   const std::string path = sim.FirstLine();
@@ -114,6 +114,73 @@ TEST(PtyTool, ServesTheDialogueAndStopsCleanly) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "request_end_us;prompt_us;rpm;command;note");
   EXPECT_TRUE(std::regex_match(lines[3], std::regex("[0-9]+;[0-9]+;[0-9.]+;010c;"))) << lines[3];
+}
+
+// The former name still starts the simulator.
+TEST(PtyTool, FormerNameServesToo) {
+  ToolProcess sim({"--timing", "link"}, OBD_SIM_FORMER_PATH);
+  ASSERT_TRUE(sim.Started());
+  const std::string path = sim.FirstLine();
+  ASSERT_TRUE(path.starts_with("/dev/pts/")) << path;
+  const int fd = OpenRaw(path, B9600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "ati\r", 4), 4);
+  EXPECT_EQ(ReadUntil(fd, ">"), "ati\rELM323 v2.0\r\r>");
+  ::close(fd);
+  EXPECT_EQ(sim.Terminate(), 0);
+}
+
+// The lost-prompt scenario chosen on the command line: the second
+// engine-speed answer ends without its prompt, the others with theirs.
+TEST(PtyTool, LostPromptScenarioLeavesOutOnePrompt) {
+  ToolProcess sim({"--timing", "link", "--scenario", "lost-prompt", "--lost-prompt-after", "2"});
+  ASSERT_TRUE(sim.Started());
+  const std::string path = sim.FirstLine();
+  ASSERT_TRUE(path.starts_with("/dev/pts/")) << path;
+  const int fd = OpenRaw(path, B9600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "ate0\r", 5), 5);
+  EXPECT_EQ(ReadUntil(fd, ">"), "ate0\rOK\r\r>");
+  ASSERT_EQ(::write(fd, "010c\r", 5), 5);
+  EXPECT_NE(ReadUntil(fd, ">").find('>'), std::string::npos);
+  ASSERT_EQ(::write(fd, "\r", 1), 1);
+  const std::string lost = ReadUntil(fd, ">", 1000);
+  EXPECT_TRUE(std::regex_match(lost, std::regex("41 0C [0-9A-F ]{5}\r\r"))) << lost;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(::write(fd, "\r", 1), 1);
+    const std::string answer = ReadUntil(fd, ">");
+    EXPECT_TRUE(std::regex_match(answer, std::regex("41 0C [0-9A-F ]{5}\r\r>"))) << answer;
+  }
+  ::close(fd);
+  EXPECT_EQ(sim.Terminate(), 0);
+}
+
+// A script's rule answers in place of the model, on the real line.
+TEST(PtyTool, ScriptAnswersInPlaceOfTheModel) {
+  const std::string scriptPath = testing::TempDir() + "obd-sim-script.txt";
+  std::ofstream(scriptPath) << "# my clone\nATI -> ELM327 v1.9 | 20\n";
+  ToolProcess sim({"--family", "elm327", "--script", scriptPath});
+  ASSERT_TRUE(sim.Started());
+  const std::string path = sim.FirstLine();
+  ASSERT_TRUE(path.starts_with("/dev/pts/")) << path;
+  const int fd = OpenRaw(path, B38400);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "ati\r", 4), 4);
+  EXPECT_EQ(ReadUntil(fd, ">"), "ati\rELM327 v1.9\r\r>");
+  ASSERT_EQ(::write(fd, "at@1\r", 5), 5);
+  EXPECT_EQ(ReadUntil(fd, ">"), "at@1\rOBDII to RS232 Interpreter\r\r>");
+  ::close(fd);
+  EXPECT_EQ(sim.Terminate(), 0);
+}
+
+TEST(PtyTool, WrongScriptIsRefusedWithItsLine) {
+  const std::string scriptPath = testing::TempDir() + "obd-sim-wrong-script.txt";
+  std::ofstream(scriptPath) << "ATI -> ELM327 v1.9\nATZ soon\n";
+  ToolProcess sim({"--family", "elm327", "--script", scriptPath});
+  ASSERT_TRUE(sim.Started());
+  EXPECT_EQ(sim.FirstLine(), "");
+  EXPECT_EQ(sim.Wait(), 2);
+  EXPECT_NE(sim.ErrorText().find(scriptPath + ": line 2"), std::string::npos);
 }
 
 // An ELM327 at 38400 baud: a program set to its speed talks to it; one set
@@ -170,6 +237,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"--family", "elm327", "--baud", "12345"}, "not a serial speed"},
         RefusedCase{{"--family", "elm327", "--ecus", "3"}, "--ecus takes 1 or 2"},
         RefusedCase{{"--family", "elm327", "--answer-ms", "-1"}, "bad number of milliseconds"},
+        RefusedCase{{"--family", "elm327", "--p2-ms", "10"}, "--p2-ms takes 25 or more"},
+        RefusedCase{{"--script", "/nonexistent/script"}, "cannot read"},
+        RefusedCase{{"--trailing-space"}, "--trailing-space is for --family elm327"},
+        RefusedCase{{"--lost-prompt-after", "0"}, "--lost-prompt-after takes a number from 1"},
+        RefusedCase{{"--scenario", "lost"}, "unknown scenario"},
         // TCP: loopback only, and never a name to resolve
         RefusedCase{{"--tcp", "0.0.0.0:35000"}, "loopback address only"},
         RefusedCase{{"--tcp", "localhost:35000"}, "loopback address only"},

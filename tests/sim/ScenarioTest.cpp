@@ -3,8 +3,10 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
-#include "SimDriver.h"
+#include "Elm323Driver.h"
+#include "Elm327Driver.h"
 #include "VanishCheck.h"
 
 namespace {
@@ -12,7 +14,7 @@ namespace {
 constexpr int kPolls = 400;
 
 // Every answer to kPolls polls of a connected chip.
-std::string PollAnswers(SimDriver& sim) {
+std::string PollAnswers(Elm323Driver& sim) {
   sim.Connect();
   std::string all = sim.Exchange("010c\r");
   for (int i = 0; i < kPolls; ++i) all += sim.Exchange("\r");
@@ -24,7 +26,7 @@ SimScenario Noisy(std::uint32_t seed) {
 }
 
 TEST(NoisyScenario, CorruptsSomeAnswersOfEachKind) {
-  SimDriver sim(Noisy(7), SimTiming::Link());
+  Elm323Driver sim(Noisy(7), SimTiming::Link());
   PollAnswers(sim);
   std::map<std::string, int> notes;
   for (const TruthExchange& e : sim.model.Truth().Exchanges()) {
@@ -40,7 +42,7 @@ TEST(NoisyScenario, CorruptsSomeAnswersOfEachKind) {
 }
 
 TEST(NoisyScenario, CorruptedAnswersDifferFromCleanOnes) {
-  SimDriver sim(Noisy(3), SimTiming::Link());
+  Elm323Driver sim(Noisy(3), SimTiming::Link());
   sim.Connect();
   const std::regex clean("41 0C [0-9A-F]{2} [0-9A-F]{2}\r\r>");
   for (int i = 0; i < kPolls; ++i) {
@@ -51,9 +53,9 @@ TEST(NoisyScenario, CorruptedAnswersDifferFromCleanOnes) {
 }
 
 TEST(NoisyScenario, SameSeedSameSession) {
-  SimDriver a(Noisy(11), SimTiming::Link());
-  SimDriver b(Noisy(11), SimTiming::Link());
-  SimDriver c(Noisy(12), SimTiming::Link());
+  Elm323Driver a(Noisy(11), SimTiming::Link());
+  Elm323Driver b(Noisy(11), SimTiming::Link());
+  Elm323Driver c(Noisy(12), SimTiming::Link());
   const std::string answers = PollAnswers(a);
   EXPECT_EQ(answers, PollAnswers(b));
   EXPECT_NE(answers, PollAnswers(c));
@@ -61,13 +63,42 @@ TEST(NoisyScenario, SameSeedSameSession) {
 
 TEST(VanishScenario, GoesSilentAfterItsPollingTime) {
   const SimScenario scenario{.kind = ScenarioKind::kVanish, .vanishAfterUs = 2'000'000};
-  SimDriver sim(scenario, SimTiming::Link());
+  Elm323Driver sim(scenario, SimTiming::Link());
   sim.Connect();
   ExpectSilentAfterTwoSecondsOfPolling(sim);
 }
 
+// Which of the polls got no prompt: the answer line and the empty line
+// come, the prompt does not, and the chip is idle for the next request.
+template <typename Driver>
+std::vector<int> PollsWithoutPrompt(Driver& sim, int polls) {
+  std::vector<int> lost;
+  for (int i = 1; i <= polls; ++i) {
+    const std::string answer = sim.Exchange(i == 1 ? "010c\r" : "\r");
+    EXPECT_EQ(answer.find("41 0C "), 0u) << i << ": " << answer;
+    if (answer.find('>') == std::string::npos) {
+      lost.push_back(i);
+      EXPECT_TRUE(answer.ends_with("\r\r")) << answer;
+      EXPECT_EQ(sim.model.Truth().Exchanges().back().note, "prompt-lost");
+    }
+  }
+  return lost;
+}
+
+TEST(LostPromptScenario, OnePromptMissingAfterTheNthSpeedAnswer) {
+  const SimScenario scenario{.kind = ScenarioKind::kLostPrompt, .lostPromptAfter = 4};
+  Elm323Driver elm323(scenario, SimTiming::Link());
+  elm323.Connect();
+  EXPECT_EQ(PollsWithoutPrompt(elm323, 12), std::vector<int>{4});
+  Elm327Driver elm327(scenario, {});
+  elm327.Connect();
+  elm327.Exchange("0105\r");  // not an engine-speed answer: not counted
+  EXPECT_EQ(PollsWithoutPrompt(elm327, 12), std::vector<int>{4});
+}
+
 TEST(Scenario, NamesFindTheScenarios) {
-  for (const char* name : {"normal", "fast-init", "no-init", "no-rpm", "noisy", "vanish"}) {
+  for (const char* name :
+       {"normal", "fast-init", "no-init", "no-rpm", "noisy", "vanish", "lost-prompt"}) {
     ASSERT_TRUE(SimScenario::Named(name).has_value()) << name;
     EXPECT_EQ(SimScenario::Named(name)->Name(), name);
   }

@@ -58,7 +58,7 @@ class LoopbackClient {
 };
 
 std::string TempPath(const std::string& name) {
-  return testing::TempDir() + "elm323-sim-tcp-" + name;
+  return testing::TempDir() + "obd-sim-tcp-" + name;
 }
 
 std::string FileText(const std::string& path) {
@@ -67,7 +67,7 @@ std::string FileText(const std::string& path) {
 }
 
 TEST(TcpTool, PortZeroPicksAFreePortOnLoopback) {
-  SimProcess sim(ELM323_SIM_PATH, {"--family", "elm327", "--tcp", "127.0.0.1:0"});
+  SimProcess sim(OBD_SIM_PATH, {"--family", "elm327", "--tcp", "127.0.0.1:0"});
   EXPECT_TRUE(std::regex_match(sim.DevicePath(), std::regex("127\\.0\\.0\\.1:[0-9]+")))
       << sim.DevicePath();
   EXPECT_GT(sim.TcpPort(), 0);
@@ -79,7 +79,7 @@ TEST(TcpTool, PortZeroPicksAFreePortOnLoopback) {
 
 TEST(TcpTool, NextClientFindsTheModelAsTheLastLeftIt) {
   const std::string trafficPath = TempPath("traffic.txt");
-  SimProcess sim(ELM323_SIM_PATH,
+  SimProcess sim(OBD_SIM_PATH,
                  {"--timing", "link", "--tcp", "127.0.0.1:0", "--traffic", trafficPath},
                  TempPath("truth.csv"));
   {
@@ -105,8 +105,8 @@ TEST(TcpTool, NextClientFindsTheModelAsTheLastLeftIt) {
 }
 
 TEST(TcpTool, VanishCloseEndsTheConnectionAndListening) {
-  SimProcess sim(ELM323_SIM_PATH, {"--timing", "link", "--scenario", "vanish", "--vanish-after",
-                                   "0.2", "--vanish-close", "--tcp", "127.0.0.1:0"});
+  SimProcess sim(OBD_SIM_PATH, {"--timing", "link", "--scenario", "vanish", "--vanish-after", "0.2",
+                                "--vanish-close", "--tcp", "127.0.0.1:0"});
   const int port = sim.TcpPort();
   auto client = std::make_unique<LoopbackClient>(port);
   ASSERT_TRUE(client->Connected());

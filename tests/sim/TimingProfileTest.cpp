@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "SimDriver.h"
+#include "Elm323Driver.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ struct ProfileCase {
 class TimingProfile : public testing::TestWithParam<ProfileCase> {};
 
 TEST_P(TimingProfile, PollingRateIsThePromisedOne) {
-  SimDriver sim(ScenarioKind::kNormal, GetParam().timing);
+  Elm323Driver sim(ScenarioKind::kNormal, GetParam().timing);
   sim.Connect();
   sim.Exchange("010c\r");
   constexpr int kPolls = 20;
@@ -28,7 +28,7 @@ TEST_P(TimingProfile, PollingRateIsThePromisedOne) {
 
 TEST_P(TimingProfile, ResetAndInitiationTakeTheirTime) {
   const SimTiming& timing = GetParam().timing;
-  SimDriver sim(ScenarioKind::kNormal, timing);
+  Elm323Driver sim(ScenarioKind::kNormal, timing);
   sim.Exchange("atz\r");
   EXPECT_GE(sim.nowUs, timing.resetUs);
   EXPECT_LT(sim.nowUs, timing.resetUs + 30 * timing.byteUs);

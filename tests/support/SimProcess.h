@@ -1,6 +1,6 @@
 #pragma once
 
-// Runs build/elm323-sim as a separate process on a pseudo-terminal (or on
+// Runs build/obd-sim as a separate process on a pseudo-terminal (or on
 // TCP with --tcp), for whole runs through the real serial port.
 
 #include <poll.h>

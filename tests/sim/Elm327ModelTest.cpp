@@ -13,7 +13,7 @@ const Elm327Config kClone{.variant = Elm327Config::Variant::kClone};
 const Elm327Config kIso{.bus = Elm327Config::Bus::kIso9141};
 const Elm327Config kTwoEcus{.ecuCount = 2};
 
-TEST(Elm327Dialogue, ResetEchoesThenPrintsTheBanner) {
+TEST(Elm327Model, ResetEchoesThenPrintsTheBanner) {
   Elm327Driver genuine;
   EXPECT_EQ(genuine.Exchange("ATZ\r"), "ATZ\r\r\rELM327 v2.1\r\r>");
   Elm327Driver clone(kClone);
@@ -22,7 +22,7 @@ TEST(Elm327Dialogue, ResetEchoesThenPrintsTheBanner) {
   EXPECT_EQ(linefeeds.Exchange("atz\r"), "atz\r\r\n\r\nELM327 v2.1\r\n\r\n>");
 }
 
-TEST(Elm327Dialogue, ResetRestoresEchoAndLinefeedDefaults) {
+TEST(Elm327Model, ResetRestoresEchoAndLinefeedDefaults) {
   Elm327Driver sim;
   sim.Exchange("atz\r");
   EXPECT_EQ(sim.Exchange("ate0\r"), "ate0\rOK\r\r>");
@@ -53,7 +53,7 @@ TEST_P(Elm327AtCommand, Answers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Elm327Dialogue, Elm327AtCommand,
+    Elm327Model, Elm327AtCommand,
     testing::Values(AtCase{"ati", "ELM327 v2.1", "ELM327 v1.5"}, AtCase{"ate1", "OK", "OK"},
                     AtCase{"atl0", "OK", "OK"}, AtCase{"ath1", "OK", "OK"},
                     AtCase{"ats0", "OK", "?"}, AtCase{"ats1", "OK", "?"},
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AtCase{"\x7F\x7F", "?", "?"}, AtCase{"010", "?", "?"},
                     AtCase{"0100 0", "?", "?"}, AtCase{"01g0", "?", "?"}));
 
-TEST(Elm327Dialogue, FirstRequestSearchesThenAnswers) {
+TEST(Elm327Model, FirstRequestSearchesThenAnswers) {
   Elm327Driver sim;
   sim.Exchange("atz\r");
   sim.Exchange("ate0\r");
@@ -84,7 +84,7 @@ TEST(Elm327Dialogue, FirstRequestSearchesThenAnswers) {
   EXPECT_EQ(sim.Exchange("0105\r"), "SEARCHING...\r41 05 82\r\r>");
 }
 
-TEST(Elm327Dialogue, FixedCanProtocolNeedsNoSearch) {
+TEST(Elm327Model, FixedCanProtocolNeedsNoSearch) {
   Elm327Driver sim;
   sim.Exchange("atz\r");
   sim.Exchange("ate0\r");
@@ -100,13 +100,16 @@ struct FormatCase {
   std::string answer;
 };
 
-TEST(Elm327Dialogue, AnswerFormats) {
+TEST(Elm327Model, AnswerFormats) {
   const std::vector<FormatCase> cases = {
       {{}, {}, "41 05 82\r\r>"},
       {{}, {"ats0\r"}, "410582\r\r>"},
       {{}, {"ath1\r"}, "7E8 03 41 05 82\r\r>"},
       {{}, {"ath1\r", "ats0\r"}, "7E803410582\r\r>"},
-      {kClone, {"ats0\r"}, "41 05 82\r\r>"},  // the clone keeps its spaces
+      {kClone, {"ats0\r"}, "41 05 82 \r\r>"},  // the clone keeps its spaces, one at the end
+      {kClone, {"ath1\r"}, "7E8 03 41 05 82 \r\r>"},
+      {{.trailingSpace = true}, {}, "41 05 82 \r\r>"},
+      {{.trailingSpace = true}, {"ats0\r"}, "410582\r\r>"},
       {kIso, {}, "41 05 82\r\r>"},
       {kIso, {"ath1\r"}, "48 6B 10 41 05 82 8B\r\r>"},
       {{.linefeeds = true}, {}, "41 05 82\r\n\r\n>"},
@@ -119,7 +122,7 @@ TEST(Elm327Dialogue, AnswerFormats) {
   }
 }
 
-TEST(Elm327Dialogue, TwoEcusAnswerOnALineEach) {
+TEST(Elm327Model, TwoEcusAnswerOnALineEach) {
   Elm327Driver sim(kTwoEcus);
   sim.Connect();
   EXPECT_EQ(sim.Exchange("0100\r"), "41 00 08 18 80 10\r41 00 00 10 00 00\r\r>");
@@ -133,7 +136,7 @@ TEST(Elm327Dialogue, TwoEcusAnswerOnALineEach) {
   EXPECT_EQ(sim.Exchange("0105\r"), "7E8 03 41 05 82\r\r>");  // the engine's PID only
 }
 
-TEST(Elm327Dialogue, TwoEcusOnIso9141) {
+TEST(Elm327Model, TwoEcusOnIso9141) {
   Elm327Driver sim({.bus = Elm327Config::Bus::kIso9141, .ecuCount = 2});
   sim.Connect();
   sim.Exchange("ath1\r");
@@ -141,7 +144,7 @@ TEST(Elm327Dialogue, TwoEcusOnIso9141) {
       sim.Exchange("010c\r"), std::regex("48 6B 10 41 0C .. .. ..\r48 6B 18 41 0C .. .. ..\r\r>")));
 }
 
-TEST(Elm327Dialogue, LoneReturnRepeatsTheLastCommandWithItsCount) {
+TEST(Elm327Model, LoneReturnRepeatsTheLastCommandWithItsCount) {
   Elm327Driver sim;
   sim.Connect();
   sim.Exchange("01 0C 1\r");
@@ -155,14 +158,14 @@ TEST(Elm327Dialogue, LoneReturnRepeatsTheLastCommandWithItsCount) {
   EXPECT_EQ(sim.Exchange("\r"), "\r?\r\r>");  // nothing to repeat after a reset
 }
 
-TEST(Elm327Dialogue, CaseSpacesAndLinefeedsAreIgnored) {
+TEST(Elm327Model, CaseSpacesAndLinefeedsAreIgnored) {
   Elm327Driver sim;
   sim.Connect();
   EXPECT_EQ(sim.Exchange("\nAt H1\r"), "OK\r\r>");
   EXPECT_EQ(sim.Exchange("01 05\r"), "7E8 03 41 05 82\r\r>");
 }
 
-TEST(Elm327Dialogue, EngineSpeedUnsupported) {
+TEST(Elm327Model, EngineSpeedUnsupported) {
   Elm327Driver sim(kTwoEcus, ScenarioKind::kNoRpm);
   sim.Connect();
   EXPECT_EQ(sim.Exchange("010c\r"), "NO DATA\r\r>");
@@ -188,7 +191,7 @@ TEST_P(Elm327Connect, FirstRequest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Elm327Dialogue, Elm327Connect,
+    Elm327Model, Elm327Connect,
     testing::Values(
         ConnectCase{{}, ScenarioKind::kNoInit, "atsp0", "SEARCHING...\rUNABLE TO CONNECT\r\r>"},
         ConnectCase{kIso, ScenarioKind::kNoInit, "atsp0", "SEARCHING...\rUNABLE TO CONNECT\r\r>"},
@@ -204,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectCase{{}, ScenarioKind::kNormal, "atsp8", "CAN ERROR\r\r>"},
         ConnectCase{kIso, ScenarioKind::kNormal, "atsp6", "CAN ERROR\r\r>"}));
 
-TEST(Elm327Dialogue, FailedSearchLeavesTheBusDown) {
+TEST(Elm327Model, FailedSearchLeavesTheBusDown) {
   Elm327Driver sim({}, ScenarioKind::kNoInit);
   sim.Exchange("atz\r");
   sim.Exchange("ate0\r");
@@ -213,7 +216,7 @@ TEST(Elm327Dialogue, FailedSearchLeavesTheBusDown) {
   EXPECT_EQ(sim.Exchange("atdpn\r"), "A0\r\r>");
 }
 
-TEST(Elm327Dialogue, GroundTruthRecordsEachExchange) {
+TEST(Elm327Model, GroundTruthRecordsEachExchange) {
   Elm327Driver sim(kTwoEcus);
   sim.Connect();
   const std::int64_t sentUs = sim.nowUs;
@@ -230,7 +233,7 @@ TEST(Elm327Dialogue, GroundTruthRecordsEachExchange) {
   EXPECT_EQ(sim.model.Truth().Exchanges().front().command, "atz");
 }
 
-TEST(Elm327Dialogue, NoisyAnswersAreNotedAndCounted) {
+TEST(Elm327Model, NoisyAnswersAreNotedAndCounted) {
   Elm327Driver sim({}, ScenarioKind::kNoisy);
   sim.Connect();
   const std::regex clean("41 0C [0-9A-F]{2} [0-9A-F]{2}\r\r>");
@@ -245,7 +248,7 @@ TEST(Elm327Dialogue, NoisyAnswersAreNotedAndCounted) {
   EXPECT_EQ(sim.model.TakeLineErrors(), lineErrors);
 }
 
-TEST(Elm327Dialogue, VanishesAfterItsPollingTime) {
+TEST(Elm327Model, VanishesAfterItsPollingTime) {
   Elm327Driver sim({.kind = ScenarioKind::kVanish, .vanishAfterUs = 2'000'000}, {});
   sim.Connect();
   ExpectSilentAfterTwoSecondsOfPolling(sim);

@@ -4,18 +4,19 @@
 #include <regex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ModelDriver.h"
 #include "sim/Elm323Model.h"
 
 // Talks to a simulated ELM323 in virtual time.
-class SimDriver : public ModelDriver<Elm323Model> {
+class Elm323Driver : public ModelDriver<Elm323Model> {
  public:
-  explicit SimDriver(ScenarioKind kind, const SimTiming& timing = SimTiming::Link(),
-                     bool linefeedPin = false)
+  explicit Elm323Driver(ScenarioKind kind, const SimTiming& timing = SimTiming::Link(),
+                        bool linefeedPin = false)
       : ModelDriver(kGiveUpUs, SimScenario{.kind = kind}, timing, linefeedPin) {}
-  SimDriver(const SimScenario& scenario, const SimTiming& timing)
-      : ModelDriver(kGiveUpUs, scenario, timing) {}
+  Elm323Driver(const SimScenario& scenario, const SimTiming& timing, AnswerScript script = {})
+      : ModelDriver(kGiveUpUs, scenario, timing, false, std::move(script)) {}
 
   // Reset, echo off, bus initialised: the program's connection.
   void Connect() {

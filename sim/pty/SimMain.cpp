@@ -1,4 +1,4 @@
-// elm323-sim: a simulated ELM323 or ELM327 and car, on a pseudo-terminal or
+// obd-sim: a simulated ELM323 or ELM327 and car, on a pseudo-terminal or
 // on TCP (loopback only).
 
 #include <csignal>
@@ -34,9 +34,11 @@ void HandleStopSignals() {
 
 std::unique_ptr<SimulatedInterface> MakeModel(const SimOptions& options) {
   if (options.family == SimOptions::Family::kElm327) {
-    return std::make_unique<Elm327Model>(options.scenario, options.elm327);
+    return std::make_unique<Elm327Model>(options.scenario, options.elm327,
+                                         options.script.value_or(AnswerScript{}));
   }
-  return std::make_unique<Elm323Model>(options.scenario, options.timing, options.linefeeds);
+  return std::make_unique<Elm323Model>(options.scenario, options.timing, options.linefeeds,
+                                       options.script.value_or(AnswerScript{}));
 }
 
 // Prints where the server is, then serves until a stop signal.
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
   const std::optional<SimOptions> options =
       SimOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
-    std::cerr << "elm323-sim: " << error << "\n" << SimOptions::kUsage;
+    std::cerr << "obd-sim: " << error << "\n" << SimOptions::kUsage;
     return 2;
   }
   if (options->help) {
@@ -87,7 +89,7 @@ int main(int argc, char** argv) {
   try {
     return Serve(*options);
   } catch (const std::exception& e) {
-    std::cerr << "elm323-sim: " << e.what() << "\n";
+    std::cerr << "obd-sim: " << e.what() << "\n";
     return 1;
   }
 }

@@ -3,12 +3,12 @@
 #include <regex>
 #include <string>
 
-#include "SimDriver.h"
+#include "Elm323Driver.h"
 
 namespace {
 
-TEST(Elm323Dialogue, ProgramConnectionGetsTheChipsBytes) {
-  SimDriver sim(ScenarioKind::kNormal, SimTiming::Realistic());
+TEST(Elm323Model, ProgramConnectionGetsTheChipsBytes) {
+  Elm323Driver sim(ScenarioKind::kNormal, SimTiming::Realistic());
   EXPECT_EQ(sim.Exchange("atz\r"), "atz\r\r\rELM323 v2.0\r\r>");
   EXPECT_EQ(sim.Exchange("ate0\r"), "ate0\rOK\r\r>");
   EXPECT_EQ(sim.Exchange("011c\r"), "BUS INIT: ...OK\r41 1C 06\r\r>");
@@ -28,7 +28,7 @@ struct InitCase {
 class Initiation : public testing::TestWithParam<InitCase> {};
 
 TEST_P(Initiation, FirstRequestAnswers) {
-  SimDriver sim(GetParam().scenario);
+  Elm323Driver sim(GetParam().scenario);
   sim.Exchange("atz\r");
   sim.Exchange("ate0\r");
   if (*GetParam().force != '\0') sim.Exchange(std::string(GetParam().force) + "\r");
@@ -36,7 +36,7 @@ TEST_P(Initiation, FirstRequestAnswers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Elm323Dialogue, Initiation,
+    Elm323Model, Initiation,
     testing::Values(InitCase{ScenarioKind::kNormal, "", "BUS INIT: ...OK\r41 1C 06\r\r>"},
                     InitCase{ScenarioKind::kFastInit, "", "BUS INIT: ...OK\r41 1C 06\r\r>"},
                     InitCase{ScenarioKind::kNoInit, "", "BUS INIT: ...ERROR\r\r>"},
@@ -45,9 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
                     InitCase{ScenarioKind::kNormal, "atfi", "BUS INIT: OK\r41 1C 06\r\r>"},
                     InitCase{ScenarioKind::kNoInit, "atfi", "BUS INIT: ERROR\r\r>"}));
 
-TEST(Elm323Dialogue, BothInitiationsTakeTheirTime) {
+TEST(Elm323Model, BothInitiationsTakeTheirTime) {
   const SimTiming timing = SimTiming::Realistic();
-  SimDriver sim(ScenarioKind::kFastInit, timing);
+  Elm323Driver sim(ScenarioKind::kFastInit, timing);
   sim.Exchange("atz\r");
   sim.Exchange("ate0\r");
   const std::int64_t sentUs = sim.nowUs;
@@ -56,8 +56,8 @@ TEST(Elm323Dialogue, BothInitiationsTakeTheirTime) {
   EXPECT_GT(DecodedRpm(sim.Exchange("010c\r")), 0);
 }
 
-TEST(Elm323Dialogue, FailedInitiationIsTriedAgain) {
-  SimDriver sim(ScenarioKind::kNoInit);
+TEST(Elm323Model, FailedInitiationIsTriedAgain) {
+  Elm323Driver sim(ScenarioKind::kNoInit);
   sim.Exchange("atz\r");
   sim.Exchange("ate0\r");
   EXPECT_EQ(sim.Exchange("011c\r"), "BUS INIT: ...ERROR\r\r>");
@@ -67,16 +67,16 @@ TEST(Elm323Dialogue, FailedInitiationIsTriedAgain) {
   EXPECT_EQ(sim.Exchange("011c\r"), "BUS INIT: ERROR\r\r>");
 }
 
-TEST(Elm323Dialogue, EngineSpeedUnsupported) {
-  SimDriver sim(ScenarioKind::kNoRpm);
+TEST(Elm323Model, EngineSpeedUnsupported) {
+  Elm323Driver sim(ScenarioKind::kNoRpm);
   sim.Connect();
   EXPECT_EQ(sim.Exchange("010c\r"), "NO DATA\r\r>");
   EXPECT_EQ(sim.Exchange("\r"), "NO DATA\r\r>");
   EXPECT_EQ(sim.Exchange("0100\r"), "41 00 08 08 80 10\r\r>");
 }
 
-TEST(Elm323Dialogue, SupportBitmapAndOtherPids) {
-  SimDriver sim(ScenarioKind::kNormal);
+TEST(Elm323Model, SupportBitmapAndOtherPids) {
+  Elm323Driver sim(ScenarioKind::kNormal);
   sim.Connect();
   // PIDs 05, 0C, 0D, 11 and 1C.
   EXPECT_EQ(sim.Exchange("0100\r"), "41 00 08 18 80 10\r\r>");
@@ -85,16 +85,16 @@ TEST(Elm323Dialogue, SupportBitmapAndOtherPids) {
   EXPECT_EQ(sim.Exchange("0902\r"), "NO DATA\r\r>");
 }
 
-TEST(Elm323Dialogue, CaseSpacesAndLinefeedsAreIgnored) {
-  SimDriver sim(ScenarioKind::kNormal);
+TEST(Elm323Model, CaseSpacesAndLinefeedsAreIgnored) {
+  Elm323Driver sim(ScenarioKind::kNormal);
   sim.Exchange("ATZ\r");
   EXPECT_EQ(sim.Exchange("AT E0\r"), "AT E0\rOK\r\r>");
   sim.Exchange("011c\r");
   EXPECT_GT(DecodedRpm(sim.Exchange("\n01 0C\r")), 0);
 }
 
-TEST(Elm323Dialogue, LoneReturnRepeatsTheLastRequest) {
-  SimDriver sim(ScenarioKind::kNormal);
+TEST(Elm323Model, LoneReturnRepeatsTheLastRequest) {
+  Elm323Driver sim(ScenarioKind::kNormal);
   sim.Connect();
   sim.Exchange("0105\r");
   sim.Exchange("ate0\r");  // an AT command is not repeated
@@ -103,8 +103,8 @@ TEST(Elm323Dialogue, LoneReturnRepeatsTheLastRequest) {
   EXPECT_EQ(sim.Exchange("\r"), "\r?\r\r>");  // nothing to repeat after a reset
 }
 
-TEST(Elm323Dialogue, LinefeedSetting) {
-  SimDriver sim(ScenarioKind::kNormal);
+TEST(Elm323Model, LinefeedSetting) {
+  Elm323Driver sim(ScenarioKind::kNormal);
   sim.Exchange("atz\r");
   sim.Exchange("ate0\r");
   EXPECT_EQ(sim.Exchange("atl1\r"), "OK\r\n\r\n>");
@@ -112,15 +112,16 @@ TEST(Elm323Dialogue, LinefeedSetting) {
   EXPECT_EQ(sim.Exchange("atl0\r"), "OK\r\r>");
 }
 
-TEST(Elm323Dialogue, LinefeedPinSetsTheDefault) {
-  SimDriver sim(ScenarioKind::kNormal, SimTiming::Link(), true);
+TEST(Elm323Model, LinefeedPinSetsTheDefault) {
+  Elm323Driver sim(ScenarioKind::kNormal, SimTiming::Link(), true);
   EXPECT_EQ(sim.Exchange("atz\r"), "atz\r\r\n\r\nELM323 v2.0\r\n\r\n>");
   sim.Exchange("atl0\r");
   EXPECT_EQ(sim.Exchange("atz\r"), "atz\r\r\n\r\nELM323 v2.0\r\n\r\n>");
 }
 
-// With headers on, the frame of the bus that came up, or the header AT SH set,
-// and the checksum over all of it.
+// With headers on, the car's frame on the bus that came up, with the checksum
+// over all of it; the header AT SH sets goes into the requests only, and the
+// ECU answers the requests addressed to it.
 struct HeaderCase {
   ScenarioKind scenario;
   const char* setup;  // sent before the first request; "" for none
@@ -131,19 +132,20 @@ struct HeaderCase {
 class Headers : public testing::TestWithParam<HeaderCase> {};
 
 TEST_P(Headers, ShowTheFrame) {
-  SimDriver sim(GetParam().scenario);
+  Elm323Driver sim(GetParam().scenario);
   sim.Exchange("atz\r");
   sim.Exchange("ate0\r");
   if (*GetParam().setup != '\0') sim.Exchange(std::string(GetParam().setup) + "\r");
   sim.Exchange("011c\r");
   sim.Exchange("ath1\r");
   EXPECT_EQ(sim.Exchange(std::string(GetParam().request) + "\r"), GetParam().answer);
-  sim.Exchange("ath0\r");
+  sim.Exchange("atd\r");  // headers off, the default request header
+  sim.Exchange("ate0\r");
   EXPECT_EQ(sim.Exchange("011c\r"), "41 1C 06\r\r>");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Elm323Dialogue, Headers,
+    Elm323Model, Headers,
     testing::Values(
         // ISO 9141-2 after the slow initiation
         HeaderCase{ScenarioKind::kNormal, "", "011c", "48 6B 10 41 1C 06 26\r\r>"},
@@ -152,11 +154,18 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{ScenarioKind::kNormal, "atfi", "011c", "83 F1 10 41 1C 06 E7\r\r>"},
         HeaderCase{ScenarioKind::kFastInit, "", "0105", "83 F1 10 41 05 82 4C\r\r>"},
         HeaderCase{ScenarioKind::kFastInit, "", "0100", "86 F1 10 41 00 08 18 80 10 78\r\r>"},
-        // AT SH replaces the header shown
-        HeaderCase{ScenarioKind::kNormal, "at sh 01 02 03", "011c", "01 02 03 41 1C 06 69\r\r>"}));
+        // the tester's header goes out, the car's comes back
+        HeaderCase{ScenarioKind::kNormal, "at sh 68 6a f1", "0100",
+                   "48 6B 10 41 00 08 18 80 10 B4\r\r>"},
+        HeaderCase{ScenarioKind::kFastInit, "atsh c1 33 f1", "0100",
+                   "86 F1 10 41 00 08 18 80 10 78\r\r>"},
+        HeaderCase{ScenarioKind::kFastInit, "atsh 81 10 f1", "0105", "83 F1 10 41 05 82 4C\r\r>"},
+        // a header no ECU listens to
+        HeaderCase{ScenarioKind::kNormal, "at sh 01 02 03", "011c", "NO DATA\r\r>"},
+        HeaderCase{ScenarioKind::kFastInit, "atsh 68 6a f1", "011c", "NO DATA\r\r>"}));
 
-TEST(Elm323Dialogue, DefaultsAndResetForgetTheHeaderSet) {
-  SimDriver sim(ScenarioKind::kNormal);
+TEST(Elm323Model, DefaultsAndResetForgetTheHeaderSet) {
+  Elm323Driver sim(ScenarioKind::kNormal);
   sim.Connect();
   for (const char* forget : {"atd\r", "atz\r"}) {
     sim.Exchange("atsh010203\r");
@@ -168,8 +177,8 @@ TEST(Elm323Dialogue, DefaultsAndResetForgetTheHeaderSet) {
   }
 }
 
-TEST(Elm323Dialogue, BufferDumpShowsTheLastFrameReceived) {
-  SimDriver sim(ScenarioKind::kNormal);
+TEST(Elm323Model, BufferDumpShowsTheLastFrameReceived) {
+  Elm323Driver sim(ScenarioKind::kNormal);
   sim.Exchange("atz\r");
   sim.Exchange("ate0\r");
   EXPECT_EQ(sim.Exchange("atbd\r"), "00 00 00 00 00 00 00 00 00 00 00 00 00\r\r>");
@@ -180,8 +189,8 @@ TEST(Elm323Dialogue, BufferDumpShowsTheLastFrameReceived) {
   EXPECT_EQ(sim.Exchange("atbd\r"), "00 00 00 00 00 00 00 00 00 00 00 00 00\r\r>");
 }
 
-TEST(Elm323Dialogue, MonitorAllWaitsForACharacter) {
-  SimDriver sim(ScenarioKind::kNormal);
+TEST(Elm323Model, MonitorAllWaitsForACharacter) {
+  Elm323Driver sim(ScenarioKind::kNormal);
   sim.Connect();
   EXPECT_EQ(sim.SendAndRun("atma\r", 5'000'000), "");
   EXPECT_EQ(sim.Exchange("x"), "\r>");
@@ -198,14 +207,14 @@ struct AtCase {
 class AtCommand : public testing::TestWithParam<AtCase> {};
 
 TEST_P(AtCommand, Answers) {
-  SimDriver sim(ScenarioKind::kNormal);
+  Elm323Driver sim(ScenarioKind::kNormal);
   sim.Exchange("atz\r");
   sim.Exchange("ate0\r");
   EXPECT_EQ(sim.Exchange(std::string(GetParam().command) + "\r"), GetParam().answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Elm323Dialogue, AtCommand,
+    Elm323Model, AtCommand,
     testing::Values(AtCase{"ati", "ELM323 v2.0\r\r>"}, AtCase{"atd", "OK\r\r>"},
                     AtCase{"ate0", "OK\r\r>"}, AtCase{"ath1", "OK\r\r>"}, AtCase{"atl0", "OK\r\r>"},
                     AtCase{"atst32", "OK\r\r>"}, AtCase{"at sw 00", "OK\r\r>"},
@@ -221,8 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
                     AtCase{"01 0c 00 00 00 00 00 00", "?\r\r>"}, AtCase{"01g0", "?\r\r>"},
                     AtCase{"0101010101010101010101010101010101", "?\r\r>"}));
 
-TEST(Elm323Dialogue, EchoFollowsTheSetting) {
-  SimDriver sim(ScenarioKind::kNormal);
+TEST(Elm323Model, EchoFollowsTheSetting) {
+  Elm323Driver sim(ScenarioKind::kNormal);
   sim.Exchange("atz\r");
   EXPECT_EQ(sim.Exchange("ate0\r"), "ate0\rOK\r\r>");
   EXPECT_EQ(sim.Exchange("ate1\r"), "OK\r\r>");
