@@ -112,16 +112,27 @@ void PollingLoop::ResumePolling() {
 // A prompt that never came (a hung clone, a ">" lost to noise, a stalled
 // Bluetooth link): said once until the next answer, then the request is
 // given up. Polling asks again; a stop or a manual command returns to ready.
-bool PollingLoop::RequestTimedOut() {
+bool PollingLoop::RequestTimedOut(std::string_view unfinished) {
   if (!requests_.InFlight()) return true;
-  const std::string request(requests_.LastRequest());
+  const std::string request = requests_.LastRequest().empty()
+                                  ? std::string("CR (répétition)")
+                                  : std::string(requests_.LastRequest());
+  if (adapter_.Phase() == LinkPhase::kConnecting) {
+    requests_.Answered();
+    log_.Append("Pas de réponse de l'interface à " + request + ".");
+    log_.Append("Echec de l'initialisation.");
+    return false;
+  }
+  // The answer came, its prompt did not: it is taken as it stands.
+  if (!unfinished.empty()) {
+    log_.Append("Pas d'invite de l'interface après la réponse à " + request +
+                " : réponse prise sans elle.");
+    HandleAnswer(unfinished);
+    return true;
+  }
   requests_.Answered();
   pollInFlight_ = false;
   switch (adapter_.Phase()) {
-    case LinkPhase::kConnecting:
-      log_.Append("Pas de réponse de l'interface à " + request + ".");
-      log_.Append("Echec de l'initialisation.");
-      return false;
     case LinkPhase::kManualCommand:
       ReportSilence("la commande manuelle " + request);
       adapter_.SetPhase(LinkPhase::kReady);

@@ -38,9 +38,10 @@ class PollingLoop {
   void SendManualCommand(std::string_view command);
   // A new connection: a held command is dropped, nothing is in flight.
   void Forget();
-  // The request in flight passed its deadline: false when the set-up cannot
-  // go on and the session must end.
-  bool RequestTimedOut();
+  // The request in flight passed its deadline, with the bytes received since
+  // it (an answer whose prompt was lost): false when the set-up cannot go on
+  // and the session must end.
+  bool RequestTimedOut(std::string_view unfinished);
   // Back to ready once stopped and the last request is answered.
   void ReturnToReadyWhenIdle();
 

@@ -56,7 +56,7 @@ void Obd2Vantrel::AlarmRang() {
 
 void Obd2Vantrel::WatchdogRang() {
   try {
-    if (!loop_.RequestTimedOut()) Disconnect();
+    if (!loop_.RequestTimedOut(session_.TakeUnfinishedAnswer())) Disconnect();
   } catch (const PortError& e) {
     WriteFailed(e);
   }

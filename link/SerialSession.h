@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/Clock.h"
 #include "common/LinkCounters.h"
@@ -41,6 +42,8 @@ class SerialSession : public SerialPortEvents, public SerialLine {
   void Lost(std::string_view reason) override;
 
   const std::string& rxBuffer() const { return rxBuffer_; }
+  // What was received since the last prompt, handed over and dropped.
+  std::string TakeUnfinishedAnswer() { return std::exchange(rxBuffer_, {}); }
 
  private:
   SerialPort& port_;

@@ -403,6 +403,22 @@ TEST_F(Elm327LogicTest, PollingGoesOnAfterALostPromptAndSaysItOnce) {
   EXPECT_EQ(silences, 1);
 }
 
+// The answer came but its prompt was lost: the deadline takes it as it stands.
+TEST_F(Elm327LogicTest, AnswerWhosePromptWasLostIsTakenAtTheDeadline) {
+  ProveElm327Link();
+  logic.StartCapture();
+  Answer(kSpeed);
+  port.written.clear();
+  port.Receive("41 0C 1B 00\r\r");
+  logic.WatchdogRang();
+  EXPECT_EQ(logic.store().sampleCount, 2);
+  EXPECT_EQ(port.written, "\r");
+  EXPECT_EQ(Count("Pas d'invite de l'interface après la réponse à CR (répétition) : réponse "
+                  "prise sans elle."),
+            1u);
+  EXPECT_EQ(logic.session().rxBuffer(), "");
+}
+
 TEST_F(Elm327LogicTest, SetUpWhosePromptNeverCameEnds) {
   logic.Connect();
   Answer("atz\r\rELM327 v1.5\r\r>");

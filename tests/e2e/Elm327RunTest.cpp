@@ -229,4 +229,16 @@ TEST_F(Elm327RunTest, ManualResetWhileReadyAndWhileObservingThenAPull) {
   EXPECT_FALSE(Logged("Réponse invalide."));
 }
 
+// The chip loses one prompt in the middle of a capture: the deadline says
+// so, takes the answer that came, and the capture goes on with every answer.
+TEST_F(Elm327RunTest, LostPromptIsNamedAndTheCaptureGoesOn) {
+  auto sim =
+      StartElm327({"--baud", "115200", "--scenario", "lost-prompt", "--lost-prompt-after", "40"});
+  ASSERT_TRUE(Find(sim->DevicePath()));
+  ASSERT_TRUE(Record(150));
+  EXPECT_EQ(LogLines().filter("réponse prise sans elle.").size(), 1);
+  EXPECT_FALSE(Logged("Réponse invalide."));
+  ExpectTruthRun(*sim);
+}
+
 }  // namespace
