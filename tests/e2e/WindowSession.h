@@ -71,13 +71,15 @@ class WindowSession : public testing::Test {
   }
   ~WindowSession() override { EventGuard::SetReporter(nullptr); }
 
-  // A failed test shows the end of the session log.
+  // A failed test shows the end of the session log and the errors a box
+  // would have shown.
   void TearDown() override {
     if (!HasFailure()) return;
     const QStringList& lines = LogLines();
     for (const QString& line : lines.mid(std::max<qsizetype>(0, lines.size() - 20))) {
       std::cout << "  log| " << line.left(200).toStdString() << "\n";
     }
+    for (const std::string& error : errors) std::cout << "  error| " << error << "\n";
   }
 
   static std::unique_ptr<TForm1> MakeForm() {

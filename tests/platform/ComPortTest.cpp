@@ -110,4 +110,24 @@ TEST_F(ComPortTest, VanishedDeviceIsReportedOnceAndClosesCleanly) {
   EXPECT_EQ(events.events.back(), "close");
 }
 
+// The port removes its lock file only after closing the line: the number of
+// a line whose far end went first (a simulator that stopped) must not go to
+// the next line, here or in another test program, while that file may still
+// be there (PtyNumberHold.h).
+TEST(ComPortLineNumber, LineGoneBeforeItsPortKeepsItsNumber) {
+  ComPort port;
+  std::string path;
+  {
+    PseudoTerminal line;
+    path = line.SlavePath();
+    port.Open(path);
+  }
+  port.Close();
+  PseudoTerminal next;
+  EXPECT_NE(next.SlavePath(), path);
+  ComPort nextPort;
+  nextPort.Open(next.SlavePath());
+  EXPECT_TRUE(nextPort.IsOpen());
+}
+
 }  // namespace

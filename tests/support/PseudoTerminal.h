@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "PtyNumberHold.h"
+
 class PseudoTerminal {
  public:
   PseudoTerminal() {
@@ -22,17 +24,15 @@ class PseudoTerminal {
       throw std::runtime_error("no pseudo-terminal");
     }
     slavePath_ = ::ptsname(master_);
-    // Raw on both sides: no echo, no CR/LF translation.
-    slaveKeeper_ = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY);
+    // Raw on both sides: no echo, no CR/LF translation. The device stays
+    // open until the program ends (PtyNumberHold.h).
+    const int slave = HoldPtyNumber(slavePath_);
     termios t{};
-    ::tcgetattr(slaveKeeper_, &t);
+    ::tcgetattr(slave, &t);
     ::cfmakeraw(&t);
-    ::tcsetattr(slaveKeeper_, TCSANOW, &t);
+    ::tcsetattr(slave, TCSANOW, &t);
   }
-  ~PseudoTerminal() {
-    CloseMaster();
-    if (slaveKeeper_ >= 0) ::close(slaveKeeper_);
-  }
+  ~PseudoTerminal() { CloseMaster(); }
   PseudoTerminal(const PseudoTerminal&) = delete;
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
@@ -75,6 +75,5 @@ class PseudoTerminal {
 
  private:
   int master_ = -1;
-  int slaveKeeper_ = -1;
   std::string slavePath_;
 };

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "PtyNumberHold.h"
+
 extern char** environ;
 
 // One exchange of the simulator's ground truth.
@@ -77,6 +79,7 @@ class SimProcess {
     while (!devicePath_.empty() && (devicePath_.back() == '\n' || devicePath_.back() == '\r')) {
       devicePath_.pop_back();
     }
+    HoldPtyNumber(devicePath_);
   }
   ~SimProcess() {
     Stop();
