@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Fails when a source includes a layer it must not know: each folder of the
-# program may include only the folders below it, and only platform/ and app/
-# (besides tests and the benchmark) may include Qt.
+# program may include only the folders below it, an adapter family's folder
+# (adapter/elm323/, adapter/elm327/, ...) none of the other families' folders,
+# and only platform/ and app/ (besides tests and the benchmark) may include Qt.
+# Every include of ours names its folder ("link/SerialPort.h"), so that it can
+# be checked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,21 +16,40 @@ declare -A allowed=(
   [chart]="chart common"
   [export]="export common"
   [core]="core link acquisition adapter chart export common"
-  [sim]="sim common"
-  [platform]="platform core link acquisition adapter chart export common sim"
+  [sim]="sim"
+  [platform]="platform link adapter common sim"
+  [app]="app platform core link acquisition adapter chart export common sim"
 )
+declare -A qt=([platform]=1 [app]=1)
+
+# The adapter family a path lies in, or nothing: adapter/elm327/X.h -> elm327.
+family_of() {
+  local rest="${1#adapter/}"
+  [[ "$1" == adapter/* && "$rest" == */* ]] && echo "${rest%%/*}"
+  return 0
+}
 
 status=0
 for layer in "${!allowed[@]}"; do
   while IFS= read -r -d '' file; do
+    family="$(family_of "$file")"
     while IFS= read -r included; do
       folder="${included%%/*}"
-      if [[ " ${allowed[$layer]} " != *" $folder "* ]]; then
+      if [[ "$included" != */* || "$included" == ../* || "$included" == ./* ]]; then
+        echo "$file includes \"$included\": name the folder from the top (\"$layer/...\")"
+        status=1
+      elif [[ " ${allowed[$layer]} " != *" $folder "* ]]; then
         echo "$file includes \"$included\": $layer/ may not include $folder/"
         status=1
+      else
+        other="$(family_of "$included")"
+        if [ -n "$family" ] && [ -n "$other" ] && [ "$other" != "$family" ]; then
+          echo "$file includes \"$included\": adapter/$family/ may not include adapter/$other/"
+          status=1
+        fi
       fi
-    done < <(sed -n 's/^#include "\([a-z0-9]*\/[^"]*\)".*/\1/p' "$file")
-    if [ "$layer" != platform ] && grep -q '^#include <Q' "$file"; then
+    done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
+    if [ -z "${qt[$layer]:-}" ] && grep -q '^#include <Q' "$file"; then
       echo "$file includes Qt: only platform/ and app/ may"
       status=1
     fi
