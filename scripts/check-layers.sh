@@ -11,13 +11,13 @@ cd "$(dirname "$0")/.."
 declare -A allowed=(
   [common]="common"
   [adapter]="adapter common"
-  [link]="link adapter common"
+  [link]="link common"
   [acquisition]="acquisition adapter common"
   [chart]="chart common"
   [export]="export common"
   [core]="core link acquisition adapter chart export common"
   [sim]="sim"
-  [platform]="platform link adapter common sim"
+  [platform]="platform link common sim"
   [app]="app platform core link acquisition adapter chart export common sim"
 )
 declare -A qt=([platform]=1 [app]=1)
