@@ -56,7 +56,7 @@ TEST_F(VanishTest, WindowOutlivesTheInterfaceAndConnectsToTheNextOne) {
 }
 
 TEST_F(VanishTest, AnswerCutOffByTheLossIsNotGluedToTheNextSession) {
-  ConnectScripted();
+  ASSERT_NO_FATAL_FAILURE(ConnectScripted());
   Click("btDemAcq");
   Expect("\r", "");
   Deliver("41 0C 1A");
@@ -84,7 +84,7 @@ std::string Noise(std::size_t size) {
 }
 
 TEST_F(FloodTest, FloodWithoutPromptKeepsTheWindowAliveAndIsHandedOverAtThePrompt) {
-  ConnectScripted();
+  ASSERT_NO_FATAL_FAILURE(ConnectScripted());
   constexpr std::size_t kFlood = 1 << 20;
   constexpr std::size_t kChunk = 4096;
   const std::string noise = Noise(kFlood);
@@ -145,13 +145,13 @@ class OddBytesTest : public ScriptedSession {
 };
 
 TEST_F(OddBytesTest, HighAndNulBytesShowDecodedInTheManualAnswer) {
-  ConnectScripted();
+  ASSERT_NO_FATAL_FAILURE(ConnectScripted());
   const std::string answer("ELM323 \xE9\x80\x00\xFF v2.0\r\r>", 19);
   EXPECT_EQ(ManualAnswer(answer).mid(0, 3), (QStringList{"ELM323 é€␀ÿ v2.0", "", ">"}));
 }
 
 TEST_F(OddBytesTest, LongAnswerIsShownWhole) {
-  ConnectScripted();
+  ASSERT_NO_FATAL_FAILURE(ConnectScripted());
   std::string answer;
   QString shown;
   while (answer.size() < 10 * 1024) {
@@ -162,7 +162,7 @@ TEST_F(OddBytesTest, LongAnswerIsShownWhole) {
 }
 
 TEST_F(OddBytesTest, EveryByteFollowedByAPromptIsAnAnswerOfItsOwn) {
-  ConnectScripted();
+  ASSERT_NO_FATAL_FAILURE(ConnectScripted());
   const auto count = [&](const char* line) { return LogLines().count(line); };
   const qsizetype invalid = count("Réponse invalide.");
   for (int b = 0; b < 256; ++b) {
@@ -177,7 +177,7 @@ TEST_F(OddBytesTest, EveryByteFollowedByAPromptIsAnAnswerOfItsOwn) {
 }
 
 TEST_F(OddBytesTest, CorruptedEngineSpeedIsReportedAndPollingGoesOn) {
-  ConnectScripted();
+  ASSERT_NO_FATAL_FAILURE(ConnectScripted());
   Click("btDemAcq");
   Expect("\r", "41 0C 1A F8\r\r>");
   Expect("\r", "41 0C 1Z F8\r\r>");
