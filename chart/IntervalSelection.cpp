@@ -1,20 +1,14 @@
 #include "chart/IntervalSelection.h"
 
 #include <algorithm>
-#include <string>
 
-#include "common/FormatFloatGeneral.h"
+#include "common/IntervalText.h"
 
 namespace {
 
 // Seconds at an image column on the chart's time axis.
 float SecondsAt(int x, float timeScale) {
   return static_cast<float>(static_cast<double>(x - RunChart::chartLeftMargin) / timeScale);
-}
-
-// Whole milliseconds, truncated toward zero.
-int Milliseconds(float seconds) {
-  return static_cast<int>(1000.0 * seconds);
 }
 
 }  // namespace
@@ -54,13 +48,6 @@ void IntervalSelection::CompleteSelection(int x) {
   selecting_ = false;
   interval_.selStart = SecondsAt(frame_.FrameLeft() - frame_.ImageLeft(), timeScale);
   interval_.selEnd = SecondsAt(x, timeScale);
-  view_.ShowInterval(SelectionText());
+  view_.ShowInterval(IntervalText(interval_, decimalSeparator_));
   view_.AllowExport();
-}
-
-std::string IntervalSelection::SelectionText() const {
-  const double start = Milliseconds(interval_.selStart) / 1000.0;
-  const double end = Milliseconds(interval_.selEnd) / 1000.0;
-  return FormatFloatGeneral(start, decimalSeparator_) + "s -> " +
-         FormatFloatGeneral(end, decimalSeparator_) + "s";
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "chart/RunChart.h"
 #include "common/SelectedInterval.h"
 #include "common/SelectionFrame.h"
@@ -22,7 +20,6 @@ class IntervalSelection {
 
  private:
   void CompleteSelection(int x);
-  std::string SelectionText() const;
 
   SelectionFrame& frame_;
   SessionView& view_;

@@ -1,41 +1,23 @@
 #include "export/ExportWriter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
-#include <utility>
+#include <filesystem>
+#include <system_error>
 
 #include "common/FormatFloatGeneral.h"
+#include "common/IntervalText.h"
 #include "export/ExportedSamples.h"
 #include "export/InterpolatedExport.h"
+#include "export/ReplaceFile.h"
 
 namespace {
 
-// Writes all of text to fd; false with errno set on failure.
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Creates or truncates the file and writes text; false with errno set on failure.
-bool WriteFile(const std::string& path, const std::string& text) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  if (!WriteAll(fd, text)) {
-    const int writeError = errno;
-    close(fd);
-    errno = writeError;
-    return false;
-  }
-  return close(fd) == 0;
+// The path as the user reads it: made absolute against the working folder.
+std::string ShownPath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
 }
 
 }  // namespace
@@ -46,19 +28,29 @@ ExportWriter::ExportWriter(const SampleStore& store, const SelectedInterval& int
 
 void ExportWriter::Write(const std::string& path, ExportMode mode) {
   log_.Append("Démarrage de l'extraction.");
-  const std::string text = ExportText(mode);
-  if (WriteFile(path, text)) {
-    log_.Append("Extraction terminée.");
-  } else {
-    log_.Append("Echec de l'extraction vers « " + path + " » : " + std::strerror(errno));
+  const std::vector<TRpmSample> samples = ExportedSamples(store_, interval_);
+  const std::string text = ExportText(samples, mode);
+  if (samples.empty()) {
+    log_.Append("Aucun échantillon dans l'intervalle : le fichier n'a pas été modifié.");
+    return;
   }
+  if (text.empty()) {
+    log_.Append(
+        "Un seul échantillon dans l'intervalle, il en faut deux pour l'exportation interpolée : "
+        "le fichier n'a pas été modifié.");
+    return;
+  }
+  if (const int error = ReplaceFile(path, text)) {
+    log_.Append("Echec de l'extraction vers « " + path + " » : " + std::strerror(error));
+    return;
+  }
+  log_.Append("Extraction terminée.");
+  log_.Append(WrittenLine(path, text));
 }
 
-std::string ExportWriter::ExportText(ExportMode mode) const {
-  std::vector<TRpmSample> samples = ExportedSamples(store_, interval_);
-  if (mode == ExportMode::Interpolated) {
-    return InterpolatedExport(std::move(samples)).Text(decimalSeparator_);
-  }
+std::string ExportWriter::ExportText(const std::vector<TRpmSample>& samples,
+                                     ExportMode mode) const {
+  if (mode == ExportMode::Interpolated) return InterpolatedExport(samples).Text(decimalSeparator_);
   return DirectText(samples);
 }
 
@@ -70,4 +62,10 @@ std::string ExportWriter::DirectText(const std::vector<TRpmSample>& samples) con
             FormatFloatGeneral(s.Rpm, decimalSeparator_) + "\r\n";
   }
   return text;
+}
+
+std::string ExportWriter::WrittenLine(const std::string& path, const std::string& text) const {
+  const auto lines = std::count(text.begin(), text.end(), '\n');
+  return std::to_string(lines) + (lines == 1 ? " ligne écrite dans " : " lignes écrites dans ") +
+         ShownPath(path) + " (intervalle " + IntervalText(interval_, decimalSeparator_) + ").";
 }

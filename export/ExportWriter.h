@@ -11,7 +11,9 @@
 
 // Writes the samples of the selected interval as "time;rpm" lines for the dyno
 // program: as recorded, the time counted from the interval start, or
-// resampled on a uniform grid (InterpolatedExport).
+// resampled on a uniform grid (InterpolatedExport). The file is replaced
+// whole or not at all (ReplaceFile); an export with nothing to write leaves
+// it as it was.
 class ExportWriter {
  public:
   ExportWriter(const SampleStore& store, const SelectedInterval& interval, SessionLog& log,
@@ -21,9 +23,11 @@ class ExportWriter {
   void Write(const std::string& path, ExportMode mode = ExportMode::Direct);
 
  private:
-  std::string ExportText(ExportMode mode) const;
+  std::string ExportText(const std::vector<TRpmSample>& samples, ExportMode mode) const;
   // Each sample as recorded, timed from the interval start.
   std::string DirectText(const std::vector<TRpmSample>& samples) const;
+  // What was written, where, and from which interval.
+  std::string WrittenLine(const std::string& path, const std::string& text) const;
 
   const SampleStore& store_;
   const SelectedInterval& interval_;

@@ -1,10 +1,13 @@
-// Exports that cannot be written: the log says why and never that it worked.
+// Exports that cannot be written or have nothing to write: the log says why,
+// never that it worked, and a good file already there stays as it was.
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "WindowSession.h"
 
@@ -47,6 +50,29 @@ TEST_F(ExportFaultTest, ReadOnlyFolderIsReportedWithoutSuccess) {
             (QStringList{"Démarrage de l'extraction.",
                          QString::fromStdString("Echec de l'extraction vers « " + path +
                                                 " » : " + std::strerror(EACCES))}));
+}
+
+TEST_F(ExportFaultTest, DragReleasedLeftOfItsStartKeepsTheGoodExport) {
+  CaptureAndSelect();
+  const std::string path = TempPath("DynData001.txt");
+  const QStringList written = ExportLines(path);
+  ASSERT_EQ(written.size(), 3);
+  EXPECT_EQ(written[1], "Extraction terminée.");
+  const std::vector<ExportedLine> lines = ReadExport(path);
+  EXPECT_EQ(written[2], QString::number(lines.size()) + " lignes écrites dans " +
+                            QString::fromStdString(path) + " (intervalle " +
+                            Control<QLineEdit>("edSelec")->text() + ").");
+  const auto content = [&path] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string good = content();
+
+  Drag(400, 100);
+  EXPECT_EQ(ExportLines(path),
+            (QStringList{"Démarrage de l'extraction.",
+                         "Aucun échantillon dans l'intervalle : le fichier n'a pas été modifié."}));
+  EXPECT_EQ(content(), good);
 }
 
 }  // namespace

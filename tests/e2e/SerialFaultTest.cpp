@@ -44,7 +44,10 @@ TEST_F(VanishTest, WindowOutlivesTheInterfaceAndConnectsToTheNextOne) {
   Drag(0, Control("img1")->width() - 1);
   const std::string path = TempPath("vanished.txt");
   ExportTo(path);
-  EXPECT_EQ(LogLines().back(), "Extraction terminée.");
+  const QStringList& exported = LogLines();
+  EXPECT_EQ(exported[exported.size() - 2], "Extraction terminée.");
+  EXPECT_TRUE(exported.back().startsWith(QString::number(recorded - 1) + " lignes écrites dans "))
+      << exported.back().toStdString();
   EXPECT_EQ(static_cast<int>(ReadExport(path).size()), recorded - 1);
 
   Click("btDisco");

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +22,28 @@ namespace fs = std::filesystem;
 
 const char kStarted[] = "Démarrage de l'extraction.";
 const char kFinished[] = "Extraction terminée.";
+const char kUntouched[] = "Aucun échantillon dans l'intervalle : le fichier n'a pas été modifié.";
+
+// Files of this process may not grow past a few bytes while it lives: a
+// write past them fails as on a full disk, whoever runs the test.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previousHandler_)(int) = nullptr;
+};
 
 class ExportWriterTest : public ::testing::Test {
  protected:
@@ -52,6 +79,13 @@ class ExportWriterTest : public ::testing::Test {
     EXPECT_EQ(log.lines[1], "Echec de l'extraction vers « " + target + " » : " + reason);
   }
 
+  // Every file name in the test's folder.
+  std::vector<std::string> FolderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    return names;
+  }
+
   fs::path dir;
   std::string file;  // in the temp folder
   std::string path;  // the export target, file unless a test changes it
@@ -83,9 +117,14 @@ TEST_F(ExportWriterTest, WritesTimeFromTheIntervalStartAndRpm) {
     AddSample(c.time, c.rpm);
     interval = {c.selStart, 100.0f};
     log.lines.clear();
+    fs::remove(path);
     Export(c.separator);
+    const bool written = *c.line != '\0';
+    EXPECT_EQ(fs::exists(path), written);
     EXPECT_EQ(Content(path), c.line);
-    EXPECT_EQ(log.lines, (std::vector<std::string>{kStarted, kFinished}));
+    ASSERT_GE(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0], kStarted);
+    EXPECT_EQ(log.lines[1], written ? kFinished : kUntouched);
   }
 }
 
@@ -101,15 +140,60 @@ TEST_F(ExportWriterTest, ExportsTheIntervalWithBothBoundsButNeverRecordZero) {
   EXPECT_EQ(Content(path), "0;1000\r\n1;2000\r\n2;3000\r\n");
 }
 
-TEST_F(ExportWriterTest, ReversedIntervalReplacesTheFileWithAnEmptyOne) {
-  std::ofstream(path) << "old";
+TEST_F(ExportWriterTest, IntervalWithoutSamplesLeavesTheFileAsItWas) {
+  std::ofstream(path) << "good export\r\n";
   AddSample(0.0f, 800);
   AddSample(5.0f, 3000);
-  interval = {7.0f, 1.0f};
+  const SelectedInterval empty[] = {{7.0f, 1.0f}, {6.0f, 9.0f}, {0.0f, 4.0f}};  // record 0 only
+  for (const SelectedInterval& selected : empty) {
+    interval = selected;
+    log.lines.clear();
+    Export();
+    EXPECT_EQ(Content(path), "good export\r\n");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{kStarted, kUntouched}));
+  }
+  path = (dir / "new.txt").string();
   Export();
-  EXPECT_EQ(Content(path), "");
-  EXPECT_TRUE(fs::exists(path));
-  EXPECT_EQ(log.lines, (std::vector<std::string>{kStarted, kFinished}));
+  EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(ExportWriterTest, NewFileGetsThePermissionsOfAnyNewFile) {
+  const mode_t mask = umask(022);
+  AddSample(0.0f, 800);
+  AddSample(1.0f, 900);
+  Export();
+  umask(mask);
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(ExportWriterTest, SaysHowManyLinesWentWhereFromWhichInterval) {
+  AddSample(0.0f, 800);
+  AddSample(26.7f, 3000);
+  AddSample(30.0f, 4000);
+  interval = {26.6045f, 35.8445f};
+  Export();
+  const std::string shown = " dans " + fs::absolute(path).string() + " (intervalle ";
+  EXPECT_EQ(log.lines,
+            (std::vector<std::string>{kStarted, kFinished,
+                                      "2 lignes écrites" + shown + "26,604s -> 35,844s)."}));
+  interval = {30.0f, 40.0f};
+  log.lines.clear();
+  Export('.');
+  EXPECT_EQ(log.lines.back(), "1 ligne écrite" + shown + "30s -> 40s).");
+}
+
+TEST_F(ExportWriterTest, RelativePathIsShownAbsolute) {
+  AddSample(0.0f, 800);
+  AddSample(1.0f, 900);
+  const fs::path before = fs::current_path();
+  fs::current_path(dir);
+  path = "run.txt";
+  Export();
+  fs::current_path(before);
+  EXPECT_EQ(Content((dir / "run.txt").string()), "1;900\r\n");
+  EXPECT_EQ(log.lines.back(),
+            "1 ligne écrite dans " + (dir / "run.txt").string() + " (intervalle 0s -> 100s).");
 }
 
 TEST_F(ExportWriterTest, MissingFolderIsReportedAndNoFileIsMade) {
@@ -122,6 +206,8 @@ TEST_F(ExportWriterTest, MissingFolderIsReportedAndNoFileIsMade) {
 }
 
 TEST_F(ExportWriterTest, EmptyPathAndFolderPathAreReported) {
+  AddSample(0.0f, 800);
+  AddSample(1.0f, 900);
   const std::string folder = dir.string();
   const std::pair<std::string, const char*> cases[] = {{"", "No such file or directory"},
                                                        {folder, "Is a directory"}};
@@ -150,6 +236,52 @@ TEST_F(ExportWriterTest, ReadOnlyFileKeepsItsContent) {
   Export();
   EXPECT_EQ(Content(path), "old");
   ExpectFailureLogged(path, "Permission denied");
+}
+
+TEST_F(ExportWriterTest, FailedWriteKeepsThePreviousFileAndLeavesNothingBehind) {
+  std::ofstream(path) << "good export\r\n";
+  for (int i = 0; i < 10; ++i) AddSample(static_cast<float>(i), 1000.0f + static_cast<float>(i));
+  {
+    const FileSizeLimit limit(16);
+    Export();
+  }
+  EXPECT_EQ(Content(path), "good export\r\n");
+  ExpectFailureLogged(path, std::strerror(EFBIG));
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"DynData001.txt"});
+}
+
+TEST_F(ExportWriterTest, FolderThatCannotBeWrittenKeepsThePreviousFile) {
+  std::ofstream(path) << "good export\r\n";
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  const bool applies = access(dir.c_str(), W_OK) != 0;
+  if (applies) {
+    AddSample(0.0f, 800);
+    AddSample(1.0f, 900);
+    Export();
+  }
+  fs::permissions(dir, fs::perms::owner_all);
+  if (!applies) GTEST_SKIP() << "permissions do not apply (root)";
+  EXPECT_EQ(Content(path), "good export\r\n");
+  ExpectFailureLogged(path, "Permission denied");
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"DynData001.txt"});
+}
+
+TEST_F(ExportWriterTest, ReplacedFileKeepsItsPermissionsAndLinks) {
+  std::ofstream(path) << "old";
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const std::string link = (dir / "latest.txt").string();
+  fs::create_symlink("DynData001.txt", link);
+  AddSample(0.0f, 800);
+  AddSample(1.0f, 900);
+  path = link;
+  Export();
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Content(file), "1;900\r\n");
+  EXPECT_EQ(fs::status(file).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  std::vector<std::string> entries = FolderEntries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"DynData001.txt", "latest.txt"}));
 }
 
 }  // namespace

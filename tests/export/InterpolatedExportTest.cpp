@@ -162,20 +162,23 @@ TEST_F(InterpolatedExportFileTest, ResamplesTheSamplesTheDirectExportWouldWrite)
   interval = {2.0f, 4.0f};
   Export();
   EXPECT_EQ(Content(), "0;1000\r\n0,5;1500\r\n1;2500\r\n");
-  EXPECT_EQ(log.lines,
-            (std::vector<std::string>{"Démarrage de l'extraction.", "Extraction terminée."}));
+  ASSERT_EQ(log.lines.size(), 3u);
+  EXPECT_EQ(log.lines[0], "Démarrage de l'extraction.");
+  EXPECT_EQ(log.lines[1], "Extraction terminée.");
+  EXPECT_TRUE(log.lines[2].starts_with("3 lignes écrites dans ")) << log.lines[2];
 }
 
-TEST_F(InterpolatedExportFileTest, OneSampleInTheIntervalGivesAnEmptyFile) {
+TEST_F(InterpolatedExportFileTest, OneSampleInTheIntervalLeavesTheFileAsItWas) {
   std::ofstream(path) << "old";
   AddSample(0.0f, 800);
   AddSample(1.0f, 900);
   AddSample(5.0f, 3000);
   interval = {0.5f, 2.0f};
   Export();
-  EXPECT_TRUE(fs::exists(path));
-  EXPECT_EQ(Content(), "");
-  EXPECT_EQ(log.lines.back(), "Extraction terminée.");
+  EXPECT_EQ(Content(), "old");
+  EXPECT_EQ(log.lines.back(),
+            "Un seul échantillon dans l'intervalle, il en faut deux pour l'exportation "
+            "interpolée : le fichier n'a pas été modifié.");
 }
 
 TEST_F(InterpolatedExportFileTest, FailureIsReportedAsForTheDirectExport) {
