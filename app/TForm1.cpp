@@ -12,6 +12,7 @@
 #include "app/WebLinks.h"
 #include "common/Win1252.h"
 #include "platform/EventGuard.h"
+#include "platform/ExportFolder.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PortList.h"
 #include "platform/RegionalSettings.h"
@@ -127,6 +128,7 @@ std::string Bytes(const QString& text) {
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent),
+      SaveDialog1(DefaultExportFolder()),
       canvas_(551, 175),
       elm323Simulator_(SimScenario{}, SimTiming::Realistic()),
       // The defaults: a genuine v2.1 on CAN 11/500, one ECU, at 38400 baud.
@@ -165,7 +167,7 @@ TForm1::TForm1(QWidget* parent)
   }
   ConnectHandlers();
 
-  edExp->setText(QString::fromStdString(ExportSaveDialog::DefaultExportPath()));
+  edExp->setText(QString::fromStdString(SaveDialog1.DefaultExportPath()));
   lbOut->setText("0 o/s");
   lbIn->setText("0 o/s");
   lbTime->setText("0s");

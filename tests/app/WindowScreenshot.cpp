@@ -2,10 +2,12 @@
 //   QT_QPA_PLATFORM=offscreen build/window_screenshot window.png
 //   QT_QPA_PLATFORM=offscreen build/window_screenshot run.png 25
 // With a number of seconds, it first records a run that long from the
-// simulated interface, as a user would with "Démarrer" and "Stopper".
+// simulated interface, as a user would with "Démarrer" and "Stopper". The
+// export path shown is a user's, not the folder the tool was built in.
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <cstdio>
@@ -17,6 +19,8 @@
 #include "platform/PortList.h"
 
 namespace {
+
+const char kNeutralExportPath[] = "/home/utilisateur/Documents/DynData001.txt";
 
 void Click(TForm1& form, const char* name) {
   form.findChild<QPushButton*>(name)->click();
@@ -50,6 +54,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   SetWindowFonts();
   TForm1 form;
+  form.findChild<QLineEdit*>("edExp")->setText(kNeutralExportPath);
   form.show();
   if (argc > 2 && !RecordRun(form, std::atoi(argv[2]))) {
     std::fprintf(stderr, "the simulated interface did not answer\n");

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ExportFolder.h"
 #include "platform/ExportSaveDialog.h"
 
 namespace {
@@ -32,31 +35,60 @@ QString FileNameText(const QFileDialog& dialog) {
   return edit ? edit->text() : "<no file name box>";
 }
 
+// A name typed in the file name box, then the Save button's accept.
+void Type(QFileDialog& dialog, const QString& name) {
+  dialog.findChild<QLineEdit*>("fileNameEdit")->setText(name);
+  static_cast<QDialog&>(dialog).accept();
+}
+
 std::string ProgramFolder() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
 }
 
-TEST(ExportSaveDialog, OffersTextAndCvsFilesInTheProgramFolder) {
-  ExportSaveDialog saveDialog;
-  const auto chosen = RunWith(saveDialog, [](QFileDialog& dialog) {
+TEST(ExportSaveDialog, OffersTextAndCvsFilesInTheExportFolder) {
+  QTemporaryDir folder;
+  ExportSaveDialog saveDialog(folder.path().toStdString());
+  const auto chosen = RunWith(saveDialog, [&folder](QFileDialog& dialog) {
     EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
     EXPECT_FALSE(dialog.testOption(QFileDialog::ReadOnly));
-    EXPECT_EQ(dialog.nameFilters(), QStringList({"Fichier texte (*.txt)", "Fichier cvs (*.cvs)"}));
-    EXPECT_EQ(dialog.selectedNameFilter(), "Fichier texte (*.txt)");
+    EXPECT_EQ(dialog.nameFilters(), QStringList({"Fichiers texte (*.txt)", "Fichier cvs (*.cvs)"}));
+    EXPECT_EQ(dialog.selectedNameFilter(), "Fichiers texte (*.txt)");
     EXPECT_TRUE(dialog.isSizeGripEnabled());
-    EXPECT_EQ(dialog.defaultSuffix(), "");
-    EXPECT_EQ(dialog.directory().absolutePath().toStdString(), ProgramFolder());
+    EXPECT_EQ(dialog.directory().absolutePath(), folder.path());
     EXPECT_EQ(FileNameText(dialog), "");
   });
   EXPECT_FALSE(chosen.has_value());
+  EXPECT_EQ(saveDialog.DefaultExportPath(), folder.filePath("DynData001.txt").toStdString());
+}
+
+TEST(ExportSaveDialog, TypedNameWithoutExtensionGetsTheOneOfTheFileTypeShown) {
+  QTemporaryDir folder;
+  ExportSaveDialog saveDialog(folder.path().toStdString());
+  struct Case {
+    const char* typed;
+    const char* filter;
+    const char* chosen;
+  };
+  const Case cases[] = {{"run1", "Fichiers texte (*.txt)", "run1.txt"},
+                        {"run2", "Fichier cvs (*.cvs)", "run2.cvs"},
+                        {"run3.csv", "Fichiers texte (*.txt)", "run3.csv"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const auto chosen = RunWith(saveDialog, [&c](QFileDialog& dialog) {
+      dialog.selectNameFilter(c.filter);
+      emit dialog.filterSelected(c.filter);  // as the file type box does
+      Type(dialog, c.typed);
+    });
+    EXPECT_EQ(chosen, folder.filePath(c.chosen).toStdString());
+  }
 }
 
 TEST(ExportSaveDialog, LaterOpeningsOfferThePathLastConfirmed) {
   QTemporaryDir folder;
-  const QString path = folder.filePath("run1");  // no suffix added
-  ExportSaveDialog saveDialog;
+  const QString path = folder.filePath("run1.txt");
+  ExportSaveDialog saveDialog(ProgramFolder());
   const auto chosen = RunWith(saveDialog, [&path](QFileDialog& dialog) {
     dialog.selectFile(path);
     static_cast<QDialog&>(dialog).accept();  // as the Save button does
@@ -64,14 +96,63 @@ TEST(ExportSaveDialog, LaterOpeningsOfferThePathLastConfirmed) {
   ASSERT_EQ(chosen, path.toStdString());
   RunWith(saveDialog, [&](QFileDialog& dialog) {
     EXPECT_EQ(dialog.directory().absolutePath(), folder.path());
-    EXPECT_EQ(FileNameText(dialog), "run1");
+    EXPECT_EQ(FileNameText(dialog), "run1.txt");
   });
   RunWith(saveDialog, [](QFileDialog&) {});  // cancelled: the path is kept
-  RunWith(saveDialog, [&](QFileDialog& dialog) { EXPECT_EQ(FileNameText(dialog), "run1"); });
+  RunWith(saveDialog, [&](QFileDialog& dialog) { EXPECT_EQ(FileNameText(dialog), "run1.txt"); });
 }
 
-TEST(ExportSaveDialog, DefaultPathIsInTheProgramFolder) {
-  EXPECT_EQ(ExportSaveDialog::DefaultExportPath(), ProgramFolder() + "/DynData001.txt");
+TEST(ExportFolder, FirstWritableOfProgramDocumentsAndHome) {
+  struct Case {
+    bool program;
+    bool documents;
+    bool home;
+    const char* chosen;
+  };
+  const Case cases[] = {{true, true, true, "/opt/obd/bin"},
+                        {true, false, false, "/opt/obd/bin"},
+                        {false, true, true, "/home/u/Documents"},
+                        {false, false, true, "/home/u"},
+                        {false, false, false, "/home/u"}};
+  const std::vector<std::string> folders = {"/opt/obd/bin", "/home/u/Documents", "/home/u"};
+  for (const Case& c : cases) {
+    const auto writable = [&c](const std::string& folder) {
+      return folder == "/opt/obd/bin" ? c.program : folder == "/home/u" ? c.home : c.documents;
+    };
+    EXPECT_EQ(FirstWritableFolder(folders, writable), c.chosen)
+        << c.program << c.documents << c.home;
+  }
+  // No documents folder known: the home folder.
+  EXPECT_EQ(FirstWritableFolder({"/usr/bin", "", "/home/u"},
+                                [](const std::string& f) { return f == "/home/u"; }),
+            "/home/u");
+}
+
+TEST(ExportFolder, WritableFolderIsAnExistingFolderThatMayBeWritten) {
+  QTemporaryDir folder;
+  const std::string path = folder.path().toStdString();
+  EXPECT_TRUE(IsWritableFolder(path));
+  EXPECT_FALSE(IsWritableFolder(path + "/missing"));
+  const std::string file = path + "/file.txt";
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_FALSE(IsWritableFolder(file));
+  ASSERT_EQ(::chmod(path.c_str(), 0555), 0);
+  const bool applies = ::access(path.c_str(), W_OK) != 0;
+  const bool readOnlyWritable = IsWritableFolder(path);
+  ::chmod(path.c_str(), 0755);
+  if (!applies) GTEST_SKIP() << "permissions do not apply (root)";
+  EXPECT_FALSE(readOnlyWritable);
+}
+
+// Run from where it was built, by whoever built it, the program exports there.
+TEST(ExportFolder, ProgramFolderComesFirstWhenItCanBeWritten) {
+  if (IsWritableFolder(ProgramFolder())) {
+    EXPECT_EQ(DefaultExportFolder(), ProgramFolder());
+  } else {
+    EXPECT_NE(DefaultExportFolder(), ProgramFolder());
+  }
 }
 
 }  // namespace
