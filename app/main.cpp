@@ -6,6 +6,7 @@
 #include "app/WindowFonts.h"
 #include "platform/EventGuard.h"
 #include "platform/MessageBoxes.h"
+#include "platform/QtFrench.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ int main(int argc, char* argv[]) {
   }
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(MessageBoxes::kApplicationTitle);
+  InstallQtFrench();
   SetWindowFonts();
   EventGuard::Run([&] {
     TForm1 form;

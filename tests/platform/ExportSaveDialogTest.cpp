@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
@@ -15,6 +18,7 @@
 
 #include "platform/ExportFolder.h"
 #include "platform/ExportSaveDialog.h"
+#include "platform/QtFrench.h"
 
 namespace {
 
@@ -100,6 +104,34 @@ TEST(ExportSaveDialog, LaterOpeningsOfferThePathLastConfirmed) {
   });
   RunWith(saveDialog, [](QFileDialog&) {});  // cancelled: the path is kept
   RunWith(saveDialog, [&](QFileDialog& dialog) { EXPECT_EQ(FileNameText(dialog), "run1.txt"); });
+}
+
+TEST(ExportSaveDialog, ReplaceQuestionIsAskedInFrench) {
+  if (!InstallQtFrench()) GTEST_SKIP() << "Qt's French translations are not installed";
+  QTemporaryDir folder;
+  const QString existing = folder.filePath("DynData001.txt");
+  QFile file(existing);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  ExportSaveDialog saveDialog(folder.path().toStdString());
+  QString question;
+  QString yes;
+  QString no;
+  const auto chosen = RunWith(saveDialog, [&](QFileDialog& dialog) {
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      question = box->text();
+      yes = box->button(QMessageBox::Yes)->text().remove('&');
+      no = box->button(QMessageBox::No)->text().remove('&');
+      box->button(QMessageBox::Yes)->click();
+    });
+    Type(dialog, "DynData001.txt");  // the question is asked inside
+  });
+  EXPECT_EQ(chosen, existing.toStdString());
+  EXPECT_EQ(yes, "Oui");
+  EXPECT_EQ(no, "Non");
+  EXPECT_TRUE(question.contains("existe déjà")) << question.toStdString();
 }
 
 TEST(ExportFolder, FirstWritableOfProgramDocumentsAndHome) {
