@@ -20,6 +20,7 @@ AcquisitionControl::AcquisitionControl(PollingLoop& loop, SpeedSampler& sampler,
 void AcquisitionControl::Observe() {
   if (adapter_.Phase() != LinkPhase::kReady) return;
   log_.Append("Lancement de l'observation du régime moteur.");
+  if (sampler_.capturing()) view_.ShowRecording(true);
   loop_.Start();
 }
 
@@ -38,6 +39,7 @@ void AcquisitionControl::StartCapture() {
   loop_.ClearRejected();
   frame_.SetFrameVisible(false);
   sampler_.BeginCapture();
+  view_.ShowRecording(true);
   captureStart_ = clock_.Now();
   if (!loop_.polling()) Observe();
 }
@@ -51,6 +53,7 @@ void AcquisitionControl::Stop() {
   const bool captured = sampler_.capturing();
   loop_.Halt();
   sampler_.EndCapture();
+  view_.ShowRecording(false);
   view_.AllowSelection();
   log_.Append("Arrêt de l'observation/capture du régime moteur.");
   if (captured) log_.Append(RunSummaryLine(store_, loop_.rejectedAnswers(), separator_));

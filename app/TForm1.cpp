@@ -313,9 +313,7 @@ void TForm1::BuildChartGroup() {
   btExp->setEnabled(false);
   ComLed4 = Named(new TComLed(TComLed::Colour::Red, GroupBox4), "ComLed4");
   ComLed4->setGeometry(720, 144, 25, 25);
-  ComLed4->hide();
   Label22 = MakeLabel(GroupBox4, "Label22", "enr", 760, 152);
-  Label22->hide();
 }
 
 void TForm1::BuildAbout() {
@@ -518,6 +516,10 @@ void TForm1::ShowNewChart() {
   img1->update();
   img1->setAccessibleDescription(
       QString::fromStdString(ChartDescription(logic_->store(), DecimalSeparator())));
+}
+
+void TForm1::ShowRecording(bool on) {
+  ComLed4->SetOn(on);
 }
 
 void TForm1::SetTicking(bool running) {

@@ -52,6 +52,7 @@ class TForm1 : public QWidget, public SessionView, public SelectionFrame {
   void ShowEngineSpeedScale(int fullScaleRpm) override;
   void ShowControlFigures(const ControlFigures& figures) override;
   void ShowThroughputScale(std::string_view label) override;
+  void ShowRecording(bool on) override;
   void SetTicking(bool on) override;
   void ShowMessage(std::string_view text) override;
 

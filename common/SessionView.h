@@ -26,6 +26,8 @@ class SessionView {
   // The figures of the last second, and the throughput gauge's full scale.
   virtual void ShowControlFigures(const ControlFigures& figures) = 0;
   virtual void ShowThroughputScale(std::string_view label) = 0;
+  // A capture is recording what comes in: the "enr" lamp.
+  virtual void ShowRecording(bool on) = 0;
   // The one-second tick of the figures runs while connected.
   virtual void SetTicking(bool on) = 0;
   // A modal message box captioned with the application title; returns when closed.

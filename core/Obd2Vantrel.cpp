@@ -39,6 +39,7 @@ void Obd2Vantrel::Disconnect() {
   if (watchdog_ != nullptr) watchdog_->Stop();
   loop_.Halt();
   view_.SetTicking(false);
+  view_.ShowRecording(false);
   session_.Disconnect();
   finder_.SetPhase(LinkPhase::kIdle);
   view_.ShowPhase(LinkPhase::kIdle);
@@ -70,6 +71,7 @@ void Obd2Vantrel::WriteFailed(const std::exception& e) {
 // Nothing more comes from a lost interface: no deadline is kept for it.
 void Obd2Vantrel::LinkLost() {
   if (watchdog_ != nullptr) watchdog_->Stop();
+  view_.ShowRecording(false);
 }
 
 void Obd2Vantrel::DrawEmptyChart() {

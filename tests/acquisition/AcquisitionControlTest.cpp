@@ -14,6 +14,7 @@ struct Expect {
   std::string sent;
   std::vector<std::string> lines;
   bool charted;
+  bool recording;
 };
 
 struct Row {
@@ -62,6 +63,7 @@ TEST_P(AcquisitionButtons, ActAsTheSituationAllows) {
   EXPECT_EQ(f.sender.sent, e.sent);
   EXPECT_EQ(f.log.lines, e.lines);
   EXPECT_EQ(f.chartsDrawn, e.charted ? 1 : 0);
+  EXPECT_EQ(f.view.recording, e.recording);
   if (row.click == Click::Start) {
     EXPECT_EQ(f.store.sampleCount, 0);
     EXPECT_FALSE(f.frame.frameVisible);
@@ -74,20 +76,22 @@ TEST_P(AcquisitionButtons, ActAsTheSituationAllows) {
 INSTANTIATE_TEST_SUITE_P(
     Situations, AcquisitionButtons,
     testing::Values(
-        Row{Situation::Ready, Click::Observe, {8, true, false, "\r", {kObserve}, false}},
-        Row{Situation::Ready, Click::Start, {8, true, true, "\r", {kStart, kObserve}, false}},
-        Row{Situation::Ready, Click::Stop, {7, false, false, "", {kStop}, true}},
-        Row{Situation::Polling, Click::Observe, {8, true, false, "", {}, false}},
-        Row{Situation::Polling, Click::Start, {8, true, true, "", {kStart}, false}},
+        Row{Situation::Ready, Click::Observe, {8, true, false, "\r", {kObserve}, false, false}},
+        Row{Situation::Ready, Click::Start, {8, true, true, "\r", {kStart, kObserve}, false, true}},
+        Row{Situation::Ready, Click::Stop, {7, false, false, "", {kStop}, true, false}},
+        Row{Situation::Polling, Click::Observe, {8, true, false, "", {}, false, false}},
+        Row{Situation::Polling, Click::Start, {8, true, true, "", {kStart}, false, true}},
         // The loop's request in flight keeps the link observing until it is answered.
-        Row{Situation::Polling, Click::Stop, {8, false, false, "", {kStop}, true}},
-        Row{Situation::Recording, Click::Observe, {8, true, true, "", {}, false}},
-        Row{Situation::Recording, Click::Start, {8, true, true, "", {kStart}, false}},
-        Row{Situation::Recording, Click::Stop, {8, false, false, "", {kStop, kSummary}, true}},
+        Row{Situation::Polling, Click::Stop, {8, false, false, "", {kStop}, true, false}},
+        Row{Situation::Recording, Click::Observe, {8, true, true, "", {}, false, true}},
+        Row{Situation::Recording, Click::Start, {8, true, true, "", {kStart}, false, true}},
+        Row{Situation::Recording,
+            Click::Stop,
+            {8, false, false, "", {kStop, kSummary}, true, false}},
         // Stopped with the last answer still on its way: the link is not ready yet.
-        Row{Situation::Stopped, Click::Observe, {8, false, false, "", {}, false}},
-        Row{Situation::Stopped, Click::Start, {8, false, true, "", {kStart}, false}},
-        Row{Situation::Stopped, Click::Stop, {8, false, false, "", {kStop}, true}}));
+        Row{Situation::Stopped, Click::Observe, {8, false, false, "", {}, false, false}},
+        Row{Situation::Stopped, Click::Start, {8, false, true, "", {kStart}, false, true}},
+        Row{Situation::Stopped, Click::Stop, {8, false, false, "", {kStop}, true, false}}));
 
 TEST(AcquisitionControlTest, StopThenObserveAgainOnceTheLastAnswerIsBack) {
   AcquisitionFixture f;

@@ -51,6 +51,7 @@ TEST_F(AccessibleNamesTest, EditsGaugesLogAndChartAreNamedForTheUser) {
       {"btSelec", "Sélectionner intervalle"},
       {"RadioButton2", "Interpolée"},
       {"ComLed1", "Connecté"},
+      {"ComLed4", "Enregistrement"},
   };
   for (const auto& [object, name] : cases) {
     EXPECT_EQ(Name(object).toStdString(), name) << object;

@@ -67,8 +67,7 @@ TEST_F(TForm1Test, OnlyConnectBrowseAndTheAboutButtonsStartEnabled) {
   enabled.sort();
   EXPECT_EQ(enabled,
             (QStringList{"Button1", "Button2", "Button3", "Button4", "Button9", "btConn"}));
-  for (const char* hidden :
-       {"Edit1", "Button5", "Button6", "Button10", "ComLed4", "Label22", "bvSelec"}) {
+  for (const char* hidden : {"Edit1", "Button5", "Button6", "Button10", "bvSelec"}) {
     EXPECT_FALSE(Control(hidden)->isVisibleTo(&form)) << hidden;
   }
 }
@@ -82,6 +81,16 @@ TEST_F(TForm1Test, KeyControlsSitWhereTheLayoutPutsThem) {
   EXPECT_EQ(Control("btConn")->geometry(), QRect(16, 40, 75, 25));
   EXPECT_EQ(Control("pb2")->geometry(), QRect(112, 43, 17, 137));
   EXPECT_EQ(Control("ComLed1")->geometry(), QRect(24, 56, 25, 25));
+}
+
+TEST_F(TForm1Test, RecordingLampShowsOffWithItsLabel) {
+  auto* lamp = Control<TComLed>("ComLed4");
+  EXPECT_TRUE(lamp->isVisibleTo(&form));
+  EXPECT_EQ(lamp->geometry(), QRect(720, 144, 25, 25));
+  EXPECT_FALSE(lamp->IsOn());
+  EXPECT_TRUE(Control("Label22")->isVisibleTo(&form));
+  EXPECT_EQ(Control("Label22")->pos(), QPoint(760, 152));
+  EXPECT_EQ(Text("Label22"), "enr");
 }
 
 TEST_F(TForm1Test, CaptionsFitTheirControls) {

@@ -473,4 +473,26 @@ TEST_F(Obd2VantrelTest, InterfaceLostDuringTheSearchEndsItCleanly) {
   EXPECT_FALSE(alarm.running);
 }
 
+// The recording lamp goes out with whatever ends the capture's stream of
+// samples: the stop, a lost interface, a disconnect.
+TEST_F(Obd2VantrelTest, RecordingLampIsLitWhileACaptureRuns) {
+  ProveLink();
+  logic.Observe();
+  EXPECT_FALSE(view.recording);
+  logic.StartCapture();
+  EXPECT_TRUE(view.recording);
+  logic.StopCapture();
+  EXPECT_FALSE(view.recording);
+  Answer(kSpeed);  // the answer in flight at the stop
+  logic.StartCapture();
+  EXPECT_TRUE(view.recording);
+  port.events->Lost("Input/output error");
+  EXPECT_FALSE(view.recording);
+  logic.StopCapture();
+  logic.StartCapture();
+  EXPECT_TRUE(view.recording);
+  logic.Disconnect();
+  EXPECT_FALSE(view.recording);
+}
+
 }  // namespace

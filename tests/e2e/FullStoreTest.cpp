@@ -20,12 +20,14 @@ TEST_F(FullStoreTest, FullStoreStopsDrawsWarnsAndLetsTheLastAnswerGo) {
         lines.back().startsWith("Capture : 8000 échantillons");
   });
   Click("btDemAcq");
+  EXPECT_TRUE(RecordingLampShows(true));
   ASSERT_TRUE(RunUntil([&] { return !boxes.texts().empty(); }, 200000))
       << SampleCount() << " samples";
   EXPECT_EQ(boxes.texts(), QStringList{"Tampon d'acquisition plein !!"});
   EXPECT_EQ(SampleCount(), SampleStore::kCapacity);
   EXPECT_GT(redWhileWarning, 0);
   EXPECT_TRUE(stopLoggedBeforeWarning);
+  EXPECT_TRUE(RecordingLampShows(false));
 
   // The request sent after the box is answered, and that answer only traced.
   ASSERT_TRUE(RunUntil([&] { return Phase() == LinkPhase::kReady; }));

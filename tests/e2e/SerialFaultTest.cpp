@@ -27,7 +27,9 @@ TEST_F(VanishTest, WindowOutlivesTheInterfaceAndConnectsToTheNextOne) {
       {"--scenario", "vanish", "--vanish-after", "2", "--vanish-close", "--timing", "link"});
   ASSERT_TRUE(ConnectTo(sim->DevicePath()));
   Click("btDemAcq");
+  EXPECT_TRUE(RecordingLampShows(true));
   ASSERT_TRUE(WaitForLoss());
+  EXPECT_TRUE(RecordingLampShows(false));
   const QStringList& lines = LogLines();
   EXPECT_EQ(lines[lines.size() - 2], "Erreur");
   EXPECT_GT(lines.back().size(), QString("Liaison perdue avec l'interface : ").size());

@@ -104,6 +104,23 @@ TEST_F(WholeRunTest, PullIsRecordedSelectedAndExportedAsTheCarSentIt) {
 
 // With echo off the chip acknowledges the fast initiation with a bare "OK",
 // which the dialogue does not take: it says so and waits for the user.
+TEST_F(WholeRunTest, RecordingLampIsLitWhileACaptureRunsAndOffAfterItsEnd) {
+  auto sim = StartSim({"--timing", "link"});
+  ASSERT_TRUE(ConnectTo(sim->DevicePath()));
+  Click("btObs");
+  ASSERT_TRUE(RunUntil([&] { return form.Logic().counters().speedAnswers > 3; }));
+  EXPECT_FALSE(Control<TComLed>("ComLed4")->IsOn());  // observing records nothing
+  Click("btDemAcq");
+  EXPECT_TRUE(RecordingLampShows(true));
+  Click("btStopAcq");
+  EXPECT_TRUE(RecordingLampShows(false));
+  ASSERT_TRUE(RunUntil([&] { return LinkState() == stReady; }));
+  Click("btDemAcq");
+  EXPECT_TRUE(RecordingLampShows(true));
+  Click("btDisco");
+  EXPECT_TRUE(RecordingLampShows(false));
+}
+
 TEST_F(WholeRunTest, CarThatNeverInitialisesWaitsAfterTheFastInitiation) {
   auto sim = StartSim({"--scenario", "no-init", "--timing", "link"});
   form.Logic().SelectPort(sim->DevicePath());

@@ -134,6 +134,11 @@ class WindowSession : public testing::Test {
   // The ELM323 dialogue's numbered state.
   int LinkState() { return dynamic_cast<const Elm323Dialogue&>(form.Logic().family()).linkState(); }
   int SampleCount() { return form.Logic().store().sampleCount; }
+  // Waits for the recording lamp ComLed4 to show on or off (a lamp stays lit
+  // a moment after it is switched off).
+  bool RecordingLampShows(bool on) {
+    return RunUntil([&] { return Control<TComLed>("ComLed4")->IsOn() == on; });
+  }
 
   // Connects to the port at that path and waits for the proved link.
   bool ConnectTo(const std::string& path) {

@@ -35,6 +35,7 @@ class FakeSessionView : public SessionView {
   void ShowEngineSpeedScale(int shown) override { fullScaleRpm = shown; }
   void ShowControlFigures(const ControlFigures& shown) override { figures = shown; }
   void ShowThroughputScale(std::string_view label) override { throughputScale = label; }
+  void ShowRecording(bool on) override { recording = on; }
   void SetTicking(bool on) override { ticking = on; }
   void ShowMessage(std::string_view text) override {
     messages.emplace_back(text);
@@ -56,6 +57,7 @@ class FakeSessionView : public SessionView {
   int fullScaleRpm = 7000;
   ControlFigures figures;
   std::string throughputScale;
+  bool recording = false;
   bool ticking = false;
   std::vector<std::string> messages;
   void (*onMessage)() = nullptr;
