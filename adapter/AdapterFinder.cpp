@@ -17,6 +17,7 @@ AdapterFinder::AdapterFinder(std::span<const AdapterFamily> families, const Adap
 
 void AdapterFinder::Start() {
   current_ = 0;
+  lineErrorExplained_ = false;
   Current().Start();
   step_ = Step::kFirstTry;
   Wait(kFirstTryMs);
@@ -98,11 +99,23 @@ void AdapterFinder::TryNextSpeed() {
   }
   const Attempt& attempt = attempts_[attempt_];
   step_ = Step::kProbe;
+  lineErrorExplained_ = false;
   current_ = 0;
   line_.SetLineSpeed(attempt.baudRate);
   log_.Append("Essai à " + std::to_string(attempt.baudRate) + " bauds...");
   line_.Send(families_[attempt.family].probe);
   Wait(kProbeMs);
+}
+
+bool AdapterFinder::ExplainLineError() {
+  if (step_ != Step::kFirstTry && step_ != Step::kProbe && step_ != Step::kReset) return false;
+  if (!lineErrorExplained_) {
+    const int speed = step_ == Step::kFirstTry ? kFirstBaudRate : attempts_[attempt_].baudRate;
+    log_.Append("Octets illisibles à " + std::to_string(speed) +
+                " bauds : l'interface parle à une autre vitesse.");
+  }
+  lineErrorExplained_ = true;
+  return true;
 }
 
 std::string AdapterFinder::SearchedNames() const {

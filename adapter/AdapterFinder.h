@@ -49,6 +49,9 @@ class AdapterFinder : public AdapterDialogue {
 
   // The wait for an answer is over.
   void AlarmRang();
+  // A line error: while a speed is tried, at most one line per speed says
+  // that the bytes came at another one, and true; outside the search, false.
+  bool ExplainLineError();
   // The family on the line, or the first one until another is found.
   std::string_view FamilyName() const { return families_[current_].name; }
   const FamilyDialogue& Dialogue() const { return Current(); }
@@ -83,4 +86,5 @@ class AdapterFinder : public AdapterDialogue {
   std::size_t current_ = 0;
   Step step_ = Step::kIdle;
   std::size_t attempt_ = 0;
+  bool lineErrorExplained_ = false;  // at the speed tried now
 };

@@ -95,6 +95,7 @@ class Obd2Vantrel : private SessionListener {
   void PortOpened() override { finder_.Start(); }
   void AnswerReceived(std::string_view answer) override { HandleAnswer(answer); }
   void LinkLost() override;
+  bool ExplainLineError() override { return finder_.ExplainLineError(); }
   void WriteFailed(const std::exception& e);
   void DrawRunChart();
 

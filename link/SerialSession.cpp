@@ -55,6 +55,7 @@ void SerialSession::PromptReceived() {
 }
 
 void SerialSession::LineError() {
+  if (listener_ != nullptr && listener_->ExplainLineError()) return;
   log_.Append("Erreur");
 }
 

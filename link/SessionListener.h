@@ -12,4 +12,6 @@ class SessionListener {
   virtual void AnswerReceived(std::string_view answer) = 0;
   // The device went away: nothing more will come from it.
   virtual void LinkLost() = 0;
+  // A line error: true when the listener has told it in the log itself.
+  virtual bool ExplainLineError() { return false; }
 };

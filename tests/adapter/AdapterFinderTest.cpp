@@ -116,6 +116,46 @@ TEST(AdapterFinderTest, NoiseNeverDerailsTheSearch) {
   EXPECT_EQ(f.disconnects, 0);
 }
 
+// Line errors are what a wrong speed gives: one plain line per speed tried,
+// then, the interface found or the search over, no longer the search's.
+TEST(AdapterFinderTest, LineErrorsWhileTryingASpeedGetOneLineEach) {
+  const auto unreadable = [](int speed) {
+    return "Octets illisibles à " + std::to_string(speed) +
+           " bauds : l'interface parle à une autre vitesse.";
+  };
+  FinderFixture f;
+  const auto explainTwice = [&f] {
+    const std::size_t before = f.log.lines.size();
+    EXPECT_TRUE(f.finder.ExplainLineError());
+    EXPECT_TRUE(f.finder.ExplainLineError());
+    return std::vector<std::string>(f.log.lines.begin() + static_cast<long>(before),
+                                    f.log.lines.end());
+  };
+  EXPECT_EQ(explainTwice(), std::vector<std::string>{unreadable(9600)});
+  f.Ring();
+  EXPECT_EQ(explainTwice(), std::vector<std::string>{unreadable(38400)});
+  f.Ring();
+  f.finder.HandleAnswer("\x7f\x7f\r?\r\r>");  // the reset at 115200
+  EXPECT_EQ(explainTwice(), std::vector<std::string>{unreadable(115200)});
+  f.finder.HandleAnswer("atz\r\r\rELM327 v1.5\r\r>");
+  EXPECT_FALSE(f.finder.ExplainLineError());
+
+  FinderFixture silent;
+  silent.Ring();
+  for (std::size_t i = 0; i < silent.finder.SearchedSpeedCount(); ++i) silent.Ring();
+  EXPECT_FALSE(silent.finder.ExplainLineError());
+
+  FinderFixture again;  // a new connection tries 9600 anew
+  EXPECT_TRUE(again.finder.ExplainLineError());
+  again.finder.SetPhase(LinkPhase::kIdle);
+  EXPECT_FALSE(again.finder.ExplainLineError());
+  again.finder.Start();
+  const std::size_t before = again.log.lines.size();
+  EXPECT_TRUE(again.finder.ExplainLineError());
+  EXPECT_EQ(again.log.lines.size(), before + 1);
+  EXPECT_EQ(again.log.lines.back(), unreadable(9600));
+}
+
 TEST(AdapterFinderTest, NoAnswerAtAnySpeedSaysWhatWasTriedAndDisconnects) {
   FinderFixture f;
   f.Ring();

@@ -212,6 +212,12 @@ TEST_F(TForm1Test, Elm327SimulatorEntryProvesTheLink) {
   Control<QPushButton>("btConn")->click();
   ASSERT_TRUE(RunUntil([&] { return LogLines().contains("Connection fonctionnelle."); }, 10000));
   EXPECT_TRUE(LogLines().contains("Ouverture du port Simulateur ELM327"));
+  // The reset sent at 9600 reaches a chip at 38400 as unreadable bytes: the
+  // search says so once, never with a bare "Erreur".
+  EXPECT_EQ(LogLines().count("Octets illisibles à 9600 bauds : l'interface parle à une autre "
+                             "vitesse."),
+            1);
+  EXPECT_FALSE(LogLines().contains("Erreur"));
   Control<QPushButton>("btDisco")->click();
 }
 
