@@ -162,8 +162,13 @@ void Click(Program& p, Control control, Handler handler) {
 void Deliver(Program& p, std::string_view bytes, bool lineError) {
   if (!p.port.open) return;
   const std::string answer = p.logic.session().rxBuffer() + std::string(bytes);
-  const std::size_t trace = p.log.lines.size() + (lineError ? 1 : 0);
-  Guarded([&] { p.port.Receive(bytes, lineError); });
+  // A line error is told in one line at most (none for the speed search's
+  // second at one speed), before the bytes of its wake-up.
+  const std::size_t before = p.log.lines.size();
+  if (lineError) Guarded([&] { p.port.events->LineError(); });
+  Check(p.log.lines.size() <= before + 1);
+  const std::size_t trace = p.log.lines.size();
+  Guarded([&] { p.port.Receive(bytes, false); });
   if (bytes.find('>') == std::string_view::npos) return;
   Check(p.logic.session().rxBuffer().empty());
   Check(p.log.lines.size() > trace);
