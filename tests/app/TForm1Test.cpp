@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTcpServer>
 #include <QTimer>
@@ -13,6 +15,7 @@
 #include "app/TForm1.h"
 #include "app/WindowFonts.h"
 #include "platform/EventGuard.h"
+#include "platform/ExportFolder.h"
 #include "platform/PortList.h"
 
 namespace {
@@ -39,6 +42,7 @@ TEST_F(TForm1Test, CaptionSizeAndStartTexts) {
   EXPECT_EQ(Text("edSelec"), "0s -> 0s");
   EXPECT_EQ(Text("edCmd"), "atz");
   EXPECT_TRUE(Text("edExp").endsWith("/DynData001.txt"));
+  EXPECT_EQ(Text("edExp").toStdString(), DefaultExportFolder() + "/DynData001.txt");
   EXPECT_EQ(Control<QProgressBar>("pb2")->maximum(), 700);
 }
 
@@ -159,6 +163,21 @@ TEST_F(TForm1Test, FailedOpenShowsTheErrorBoxAndChangesNothing) {
   EXPECT_TRUE(Control("btConn")->isEnabled());
   EXPECT_FALSE(Control("btDisco")->isEnabled());
   EXPECT_EQ(LogLines().size(), 12);
+}
+
+TEST_F(TForm1Test, BrowseOpensInTheExportFolderAndFillsThePath) {
+  const QString folder = QFileInfo(Text("edExp")).path();
+  QString opened;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    opened = dialog->directory().absolutePath();
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText("run2");
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  Control<QPushButton>("Button9")->click();
+  EXPECT_EQ(opened, folder);
+  EXPECT_EQ(Text("edExp"), folder + "/run2.txt");
 }
 
 TEST_F(TForm1Test, HelpButtonDoesNothing) {
