@@ -42,11 +42,13 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// The non-empty lines between CRs and LFs, the prompt left out.
+// The non-empty lines between CRs and LFs, the prompt left out. NUL bytes,
+// which some clones send around their answers, are dropped.
 std::vector<std::string> SplitLines(std::string_view raw) {
   std::vector<std::string> lines;
   std::string line;
   for (char c : raw) {
+    if (c == '\0') continue;
     if (c == '\r' || c == '\n' || c == '>') {
       if (!Trimmed(line).empty()) lines.emplace_back(Trimmed(line));
       line.clear();
@@ -182,6 +184,12 @@ std::string Elm327Answer::Trace(std::string_view raw) {
     }
   }
   return trace;
+}
+
+std::string Elm327Answer::WithoutNuls(std::string_view raw) {
+  std::string kept(raw);
+  std::erase(kept, '\0');
+  return kept;
 }
 
 bool Elm327Answer::HoldsBanner(std::string_view raw) {

@@ -18,14 +18,17 @@ struct Elm327Answer {
   std::string trace;                 // the answer's trace form for the log
 
   // Splits a raw answer (every byte up to and including the prompt) on CR
-  // and LF, drops the empty lines, the echo of the command (empty once the
-  // echo is off), "SEARCHING..." and "BUS INIT: ...OK", and classifies what
+  // and LF, drops the empty lines, a first line that echoes the command,
+  // "SEARCHING..." and "BUS INIT: ...OK", and classifies what
   // is left. With headers on, data lines are split into header and data.
   static Elm327Answer Classify(std::string_view raw, std::string_view echo, bool headers);
 
   // The answer lowercased, reduced to its letters, digits, '?' and '.':
   // "atz\r\rELM327 v1.5\r\r>" -> "atzelm327v1.5".
   static std::string Trace(std::string_view raw);
+
+  // The raw answer without the NUL bytes some clones send around it.
+  static std::string WithoutNuls(std::string_view raw);
 
   // True when a line of the raw answer names the ELM327.
   static bool HoldsBanner(std::string_view raw);

@@ -109,7 +109,6 @@ int Elm327Dialogue::AnswerDeadlineMs() const {
 void Elm327Dialogue::Forget() {
   step_ = Step::kIdle;
   lastCommand_.clear();
-  echoOn_ = true;
   headersOn_ = false;
   detected_ = false;
   ecuCount_ = 1;
@@ -122,6 +121,16 @@ void Elm327Dialogue::Send(Step step, std::string_view command) {
   context_.sender.Send(command);
 }
 
+// Clones may keep echoing after "ate0": a first line that repeats the
+// request is dropped whatever the echo was set to. Polling requests are sent
+// by the polling loop, so while polling the echo awaited is the poll request.
+std::string_view Elm327Dialogue::AwaitedEcho() const {
+  if (step_ == Step::kReady || step_ == Step::kObserving) {
+    return std::string_view(pollRequest_).substr(0, pollRequest_.size() - 1);
+  }
+  return lastCommand_;
+}
+
 bool Elm327Dialogue::Connecting() const {
   return step_ >= Step::kReset && step_ <= Step::kCountCheck;
 }
@@ -132,8 +141,7 @@ char Elm327Dialogue::CountDigit() const {
 }
 
 AnswerMeaning Elm327Dialogue::HandleAnswer(std::string_view answer) {
-  const Elm327Answer a =
-      Elm327Answer::Classify(answer, echoOn_ ? std::string_view(lastCommand_) : "", headersOn_);
+  const Elm327Answer a = Elm327Answer::Classify(answer, AwaitedEcho(), headersOn_);
   context_.log.Append(a.trace + " : " + std::string(TokenOf(a.kind)) + " " +
                       std::to_string(static_cast<int>(step_)));
   if (a.kind == Kind::kBanner && step_ != Step::kIdle) detected_ = true;
@@ -178,7 +186,6 @@ void Elm327Dialogue::SetupAnswered(const Elm327Answer& a) {
   } else if (a.kind != Kind::kOk) {
     return Report(a);
   }
-  if (step_ == Step::kEchoOff) echoOn_ = false;
   switch (step_) {
     case Step::kEchoOff: return Send(Step::kLinefeedsOff, elm327::kLinefeedsOff);
     case Step::kLinefeedsOff: return Send(Step::kHeadersOff, elm327::kHeadersOff);
@@ -272,7 +279,6 @@ AnswerMeaning Elm327Dialogue::SpeedPolled(const Elm327Answer& a) {
 bool Elm327Dialogue::ResetItself(const Elm327Answer& a) {
   if (a.kind != Kind::kBanner && a.kind != Kind::kLvReset) return false;
   context_.log.Append("L'interface a redémarré : nouvelle configuration.");
-  echoOn_ = true;
   headersOn_ = false;
   Send(Step::kEchoOff, elm327::kEchoOff);
   return true;
@@ -282,7 +288,7 @@ bool Elm327Dialogue::ResetItself(const Elm327Answer& a) {
 // defaults, echo on: it is set up again, as after a restart.
 void Elm327Dialogue::ManualCommandAnswered(std::string_view raw, const Elm327Answer& a) {
   context_.log.Append("Réponse à la commande manuelle :");
-  context_.log.Append(Win1252ToUtf8(raw));
+  context_.log.Append(Win1252ToUtf8(Elm327Answer::WithoutNuls(raw)));
   step_ = Step::kReady;
   ResetItself(a);
 }

@@ -67,6 +67,7 @@ class Elm327Dialogue : public FamilyDialogue {
 
   void Forget();
   void Send(Step step, std::string_view command);
+  std::string_view AwaitedEcho() const;
   bool Connecting() const;
   // The count digit: one per ECU that answered the engine-speed check.
   char CountDigit() const;
@@ -94,7 +95,6 @@ class Elm327Dialogue : public FamilyDialogue {
   int baudRate_ = 38400;
   Step step_ = Step::kIdle;
   std::string lastCommand_;  // without its CR, to recognise its echo
-  bool echoOn_ = true;
   bool headersOn_ = false;
   bool detected_ = false;
   int ecuCount_ = 1;

@@ -5,6 +5,7 @@
 namespace {
 
 using Kind = Elm327AnswerKind;
+using namespace std::string_literals;
 
 struct Line {
   std::string header;
@@ -194,7 +195,16 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"HalfByte", "41 0C 1A F\r\r>", "", false, Kind::kGarbled},
         Row{"OkAndData", "OK\r410C1AF8\r\r>", "", false, Kind::kGarbled},
         Row{"HeaderWithoutData", "7E8 04\r\r>", "", true, Kind::kGarbled},
-        Row{"ProtocolText", "AUTO, ISO 15765-4 (CAN 11/500)\r\r>", "", false, Kind::kGarbled}),
+        Row{"ProtocolText", "AUTO, ISO 15765-4 (CAN 11/500)\r\r>", "", false, Kind::kGarbled},
+        Row{"NulBeforeData",
+            "\0"
+            "410C1AF8\r\r>"s,
+            "",
+            false,
+            Kind::kData,
+            {{"", "410C1AF8"}}},
+        Row{"NulsInsideAndAroundOk", "\0O\0K\0\r\r>"s, "", false, Kind::kOk},
+        Row{"NulsAroundBanner", "\0\0ELM327 v1.5\0\r\r>"s, "", false, Kind::kBanner, {}, "v1.5"}),
     [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
 
 TEST(Elm327Answer, KeepsTheLinesThatCountAsPrinted) {
@@ -213,6 +223,7 @@ TEST(Elm327Answer, TraceKeepsLettersDigitsQuestionMarkAndDots) {
   EXPECT_EQ(Elm327Answer::Trace("BUS INIT: ...OK\r41 1C 06\r>"), "businit...ok411c06");
   EXPECT_EQ(Elm327Answer::Trace("?\r\r>"), "?");
   EXPECT_EQ(Elm327Answer::Trace("\x7f\xe9<DATA ERROR\r>"), "dataerror");
+  EXPECT_EQ(Elm327Answer::Trace("\0OK\0\r>"s), "ok");
 }
 
 TEST(Elm327Answer, BannerIsFoundInAnyLine) {

@@ -282,6 +282,43 @@ TEST(Elm327Dialogue, ManualCommandShowsTheRawAnswerThenReady) {
   EXPECT_EQ(f.dialogue.Phase(), LinkPhase::kReady);
 }
 
+// A clone that keeps echoing after "ate0", and one that sends NUL bytes
+// around its answers: the set-up and the polling go on as with a genuine chip.
+TEST(Elm327Dialogue, EchoLeftOnAndNulBytesAreDropped) {
+  using namespace std::string_literals;
+  Elm327Fixture f;
+  f.dialogue.Start();
+  Play(f,
+       {{"atz\r\rELM327 v1.5\r\r>"s, "ate0\r", {"Interface ELM327 v1.5 détectée (38400 bauds)."}},
+        {"ate0\rOK\r\r>"s, "atl0\r"},
+        {"atl0\rOK\r\r>\0"s, "ath0\r"},
+        {"\0ath0\rOK\r\r>"s, "ats0\r"},
+        {"ats0\rOK\r\r>"s, "atat2\r"},
+        {"atat2\r\0OK\0\r\r>"s, "atsp0\r"},
+        {"atsp0\rOK\r\r>"s, "011c\r"},
+        {"011c\rSEARCHING...\r411C06\r\r>"s, "atdp\r", {"Connection établie. Standard : EOBD"}},
+        {"atdp\rAUTO, ISO 15765-4 (CAN 11/500)\r\r>"s,
+         "010c\r",
+         {"Protocole : ISO 15765-4 (CAN 11/500)."}},
+        {"010c\r410C0FA0\r\r>"s, "010c1\r"},
+        {"010c1\r\0"
+         "410C0FA2\r\r>"s,
+         "",
+         {kReady}}});
+  f.dialogue.SetPhase(LinkPhase::kObserving);
+  Play(f, {{"010C1\r410C1AF8\r\r>"s, ""},
+           {"\0"
+            "410C1B00\r\r>"s,
+            ""}});
+  EXPECT_EQ(f.speedAnswers, (std::vector<std::string>{"410C1AF8", "410C1B00"}));
+  EXPECT_EQ(f.log.lines.back(), "410c1b00 : ANSW 14");
+  f.dialogue.SetPhase(LinkPhase::kManualCommand);
+  Play(f, {{"\0"
+            "12.4V\0\r\r>"s,
+            "",
+            {"Réponse à la commande manuelle :", "12.4V\r\r>"}}});
+}
+
 TEST(Elm327Dialogue, IdleForgetsTheHeadersAndTheCount) {
   Elm327Fixture f;
   f.dialogue.Start();
