@@ -24,6 +24,7 @@
 #include "adapter/elm323/LinkState.h"
 #include "adapter/elm327/Elm327Answer.h"
 #include "core/Obd2Vantrel.h"
+#include "link/AnswerBuffer.h"
 
 namespace {
 
@@ -158,23 +159,29 @@ void Click(Program& p, Control control, Handler handler) {
 }
 
 // One wake-up of an open port. The answer it completes is traced first, and
-// the bytes after its prompt go with it.
+// the bytes after its prompt go with it; an answer cut at the bound is
+// traced as it was kept, after the one line that says so.
 void Deliver(Program& p, std::string_view bytes, bool lineError) {
   if (!p.port.open) return;
-  const std::string answer = p.logic.session().rxBuffer() + std::string(bytes);
+  const std::string whole = p.logic.session().rxBuffer() + std::string(bytes);
   // A line error is told in one line at most (none for the speed search's
   // second at one speed), before the bytes of its wake-up.
   const std::size_t before = p.log.lines.size();
   if (lineError) Guarded([&] { p.port.events->LineError(); });
   Check(p.log.lines.size() <= before + 1);
-  const std::size_t trace = p.log.lines.size();
+  std::size_t trace = p.log.lines.size();
   Guarded([&] { p.port.Receive(bytes, false); });
   if (bytes.find('>') == std::string_view::npos) return;
   Check(p.logic.session().rxBuffer().empty());
   Check(p.log.lines.size() > trace);
+  if (p.log.lines[trace].starts_with("Réponse de plus de ")) ++trace;
+  Check(p.log.lines.size() > trace);
   const std::string& traced = p.log.lines[trace];
-  Check(traced.starts_with(ClassifyAnswer(answer).lowerFiltered + " : ") ||
-        traced.starts_with(Elm327Answer::Trace(answer) + " : "));
+  const auto tracedAs = [&](const std::string& answer) {
+    return traced.starts_with(ClassifyAnswer(answer).lowerFiltered + " : ") ||
+           traced.starts_with(Elm327Answer::Trace(answer) + " : ");
+  };
+  Check(tracedAs(whole) || tracedAs(whole.substr(0, AnswerBuffer::kLimit)));
 }
 
 // The interface's answers that take a fresh connection to a state up to stReady.

@@ -26,13 +26,13 @@ void SerialSession::SetLineSpeed(int baudRate) {
   lineSpeed_ = baudRate;
   if (!port_.IsOpen()) return;
   port_.SetBaudRate(baudRate);
-  rxBuffer_.clear();
+  rxBuffer_.Clear();
 }
 
 void SerialSession::Opened() {
   // Bytes of an answer cut off by the last disconnect would be taken for the
   // beginning of the reset answer.
-  rxBuffer_.clear();
+  rxBuffer_.Clear();
   log_.Append("\r\nOuverture du port " + portName_);
   if (listener_ != nullptr) listener_->PortOpened();
 }
@@ -42,15 +42,17 @@ void SerialSession::Closed() {
 }
 
 void SerialSession::BytesReceived(std::string_view bytes) {
-  rxBuffer_.append(bytes);
+  if (rxBuffer_.Append(bytes)) {
+    log_.Append("Réponse de plus de " + std::to_string(AnswerBuffer::kLimit) +
+                " octets : la suite est ignorée jusqu'à l'invite.");
+  }
   AddCount(counters_.bytesReceived, static_cast<std::int64_t>(bytes.size()));
 }
 
 void SerialSession::PromptReceived() {
   // The buffer is handed over and left empty even when the handling fails, so
   // a stale answer is never glued in front of the next one.
-  std::string answer;
-  answer.swap(rxBuffer_);
+  const std::string answer = rxBuffer_.Take();
   if (listener_ != nullptr) listener_->AnswerReceived(answer);
 }
 

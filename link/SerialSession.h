@@ -2,12 +2,12 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "common/Clock.h"
 #include "common/LinkCounters.h"
 #include "common/SerialLine.h"
 #include "common/SessionLog.h"
+#include "link/AnswerBuffer.h"
 #include "link/SerialPort.h"
 #include "link/SessionListener.h"
 
@@ -41,9 +41,9 @@ class SerialSession : public SerialPortEvents, public SerialLine {
   void LineError() override;
   void Lost(std::string_view reason) override;
 
-  const std::string& rxBuffer() const { return rxBuffer_; }
+  const std::string& rxBuffer() const { return rxBuffer_.Text(); }
   // What was received since the last prompt, handed over and dropped.
-  std::string TakeUnfinishedAnswer() { return std::exchange(rxBuffer_, {}); }
+  std::string TakeUnfinishedAnswer() { return rxBuffer_.Take(); }
 
  private:
   SerialPort& port_;
@@ -52,6 +52,6 @@ class SerialSession : public SerialPortEvents, public SerialLine {
   LinkCounters& counters_;
   SessionListener* listener_ = nullptr;
   std::string portName_;
-  std::string rxBuffer_;
+  AnswerBuffer rxBuffer_;
   int lineSpeed_ = 0;
 };

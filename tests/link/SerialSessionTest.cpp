@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Fakes.h"
 #include "link/SerialSession.h"
 
@@ -74,6 +76,29 @@ TEST_F(SerialSessionTest, OneReadIsOneAnswerWhateverItHolds) {
   port.Receive("z");
   EXPECT_EQ(answers, (std::vector<std::string>{"41 0C 1A F8\r\r>41 0C 1B 00\r\r>", "OK\r\r>xy"}));
   EXPECT_EQ(session.rxBuffer(), "z");
+}
+
+// A line that floods without a prompt: what one answer holds is bounded,
+// one line says so, and the next answer is whole again.
+TEST_F(SerialSessionTest, AnswerBeyondTheLimitIsCutOnceUntilThePrompt) {
+  const std::string overflow =
+      "Réponse de plus de 4096 octets : la suite est ignorée jusqu'à l'invite.";
+  session.Connect();
+  const std::size_t before = log.lines.size();
+  port.Receive(std::string(4000, '4'));
+  port.Receive(std::string(96, '1'));
+  EXPECT_EQ(log.lines.size(), before);  // up to the limit: nothing dropped
+  for (int i = 0; i < 50; ++i) port.Receive(std::string(1000, '0'));
+  port.Receive("\r\r>");
+  EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), overflow), 1);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0], std::string(4000, '4') + std::string(96, '1'));
+  EXPECT_EQ(counters.bytesReceived, 4096 + 50000 + 3);
+  port.Receive("41 0C 1A F8\r\r>");
+  EXPECT_EQ(answers.back(), "41 0C 1A F8\r\r>");
+  port.Receive(std::string(5000, '0') + ">");
+  EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), overflow), 2);  // once per answer
+  EXPECT_EQ(session.rxBuffer(), "");
 }
 
 TEST_F(SerialSessionTest, PromptOnEmptyBufferHandsOverEmptyText) {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The bytes received since the last prompt, bounded: no real answer comes
+// near kLimit, so a line that floods without a prompt cannot grow the
+// program. Beyond the limit the bytes are dropped until the answer is taken.
+class AnswerBuffer {
+ public:
+  static constexpr std::size_t kLimit = 4096;
+
+  // Appends what fits; true when these bytes are the first to be dropped.
+  bool Append(std::string_view bytes);
+  // The answer kept so far; the buffer starts empty and accepting again.
+  std::string Take();
+  void Clear();
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+  bool overflowed_ = false;
+};
