@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "common/FormatFloatGeneral.h"
@@ -13,21 +14,35 @@ double Since(const TRpmSample& a, const TRpmSample& b) {
   return static_cast<double>(b.Time) - static_cast<double>(a.Time);
 }
 
+// How far a span between two of the times, in milliseconds, may lie from
+// what was recorded: the float spacing of the largest time.
+double ResolutionMs(const std::vector<TRpmSample>& samples) {
+  float largest = 0;
+  for (const TRpmSample& s : samples) largest = std::max(largest, std::fabs(s.Time));
+  return (static_cast<double>(std::nextafter(largest, std::numeric_limits<float>::infinity())) -
+          largest) *
+         1000;
+}
+
 }  // namespace
 
 InterpolatedExport::InterpolatedExport(std::vector<TRpmSample> samples)
-    : samples_(std::move(samples)), stepMs_(samples_.size() < 2 ? 0 : MedianSpacingMs(samples_)) {}
+    : samples_(std::move(samples)),
+      resolutionMs_(ResolutionMs(samples_)),
+      stepMs_(samples_.size() < 2 ? 0 : MedianSpacingMs()) {}
 
-int InterpolatedExport::MedianSpacingMs(const std::vector<TRpmSample>& samples) {
+// The median rounded to the millisecond, a half away from zero: a median
+// within the times' resolution of a half counts as one.
+int InterpolatedExport::MedianSpacingMs() const {
   std::vector<double> spacings;
-  for (std::size_t i = 1; i < samples.size(); ++i) {
-    spacings.push_back(Since(samples[i - 1], samples[i]));
+  for (std::size_t i = 1; i < samples_.size(); ++i) {
+    spacings.push_back(Since(samples_[i - 1], samples_[i]));
   }
   std::sort(spacings.begin(), spacings.end());
   const std::size_t middle = spacings.size() / 2;
   const double median =
       spacings.size() % 2 == 1 ? spacings[middle] : (spacings[middle - 1] + spacings[middle]) / 2;
-  return std::max(1, static_cast<int>(std::lround(median * 1000)));
+  return std::max(1, static_cast<int>(std::floor(median * 1000 + 0.5 + resolutionMs_)));
 }
 
 double InterpolatedExport::RpmAt(double seconds, std::size_t& from) const {
@@ -45,13 +60,13 @@ double InterpolatedExport::RpmAt(double seconds, std::size_t& from) const {
 std::string InterpolatedExport::Text(char decimalSeparator) const {
   std::string text;
   if (samples_.size() < 2) return text;
-  const double start = samples_.front().Time;
-  const float last = samples_.back().Time;
+  const double spanMs = Since(samples_.front(), samples_.back()) * 1000;
   std::size_t from = 0;
-  // A grid time is kept while, as a recorded time would be, it is not past the last sample.
+  // A grid time is kept while it is not past the last sample by more than
+  // the times' resolution: a last sample on the grid keeps its line.
   for (long k = 0;; ++k) {
+    if (static_cast<double>(k * stepMs_) > spanMs + resolutionMs_) break;
     const double seconds = static_cast<double>(k * stepMs_) / 1000;
-    if (static_cast<float>(start + seconds) > last) break;
     text += FormatFloatGeneral(seconds, decimalSeparator) + ";" +
             FormatFloatGeneral(std::round(RpmAt(seconds, from)), decimalSeparator) + "\r\n";
   }

@@ -7,8 +7,8 @@
 
 // The "Interpolée" export: the samples resampled on a uniform time grid.
 // The grid starts at the first sample (time 0) and goes on by a fixed step,
-// the median spacing of the samples rounded to the millisecond (at least
-// 1 ms), up to the last sample and never past it. Each grid time takes the
+// the median spacing of the samples rounded to the millisecond, a half away
+// from zero (at least 1 ms), up to the last sample and never past it. Each grid time takes the
 // engine speed interpolated linearly between the two samples around it,
 // rounded to a whole number.
 class InterpolatedExport {
@@ -22,11 +22,12 @@ class InterpolatedExport {
   std::string Text(char decimalSeparator) const;
 
  private:
-  static int MedianSpacingMs(const std::vector<TRpmSample>& samples);
+  int MedianSpacingMs() const;
   // The engine speed at seconds after the first sample; from advances
   // through the samples as the grid goes on.
   double RpmAt(double seconds, std::size_t& from) const;
 
   std::vector<TRpmSample> samples_;
+  double resolutionMs_ = 0;
   int stepMs_ = 0;
 };

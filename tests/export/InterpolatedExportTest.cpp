@@ -119,6 +119,42 @@ TEST(InterpolatedExport, EveryRpmLiesBetweenTheSamplesAroundItsTime) {
   }
 }
 
+// Stores as the recorder makes them: whole milliseconds held in floats, at
+// any point of a long run. In whole milliseconds the step and the grid are
+// known exactly: the median spacing with a half rounded up, and a last grid
+// line at the last sample whenever the span is a whole number of steps.
+TEST(InterpolatedExport, WholeMillisecondStoresGiveTheExactGrid) {
+  std::mt19937 random(2026);
+  std::uniform_int_distribution<int> start(0, 3000000), count(2, 12), gapMs(1, 80);
+  int lastOnGrid = 0;
+  int halfSteps = 0;
+  for (int run = 0; run < 2000; ++run) {
+    std::vector<int> ms{start(random)};
+    for (int i = count(random); i > 1; --i) ms.push_back(ms.back() + gapMs(random));
+    std::vector<TRpmSample> samples;
+    for (int t : ms) samples.push_back({static_cast<float>(t / 1000 + (t % 1000) * 0.001), 3000});
+    std::vector<int> spacings;
+    for (std::size_t i = 1; i < ms.size(); ++i) spacings.push_back(ms[i] - ms[i - 1]);
+    std::sort(spacings.begin(), spacings.end());
+    const std::size_t middle = spacings.size() / 2;
+    const int twiceMedian =
+        spacings.size() % 2 == 1 ? 2 * spacings[middle] : spacings[middle - 1] + spacings[middle];
+    const int step = std::max(1, (twiceMedian + 1) / 2);
+    const int span = ms.back() - ms.front();
+    halfSteps += twiceMedian % 2;
+    lastOnGrid += span % step == 0;
+    SCOPED_TRACE("run " + std::to_string(run) + ", first sample at " + std::to_string(ms[0]) +
+                 " ms");
+    const InterpolatedExport exporter(samples);
+    ASSERT_EQ(exporter.StepMs(), step);
+    const std::vector<Line> lines = ParseLines(exporter.Text('.'));
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(span / step + 1));
+    EXPECT_NEAR(lines.back().seconds, (span / step) * step / 1000.0, 1e-9);
+  }
+  EXPECT_GT(halfSteps, 100);  // the fixture holds both kinds of case
+  EXPECT_GT(lastOnGrid, 100);
+}
+
 class InterpolatedExportFileTest : public ::testing::Test {
  protected:
   InterpolatedExportFileTest() {
