@@ -24,4 +24,7 @@ struct AdapterFamily {
   // own dialogue answers the reset every connection starts with.
   bool (*holdsBanner)(std::string_view answer);
   std::unique_ptr<FamilyDialogue> (*makeDialogue)(const AdapterContext& context);
+  // One answer holds at most a few KiB, far above any real one: a line that
+  // floods without a prompt is cut. False: every byte of an answer is kept.
+  bool boundsAnswers = false;
 };

@@ -54,6 +54,7 @@ class AdapterFinder : public AdapterDialogue {
   bool ExplainLineError();
   // The family on the line, or the first one until another is found.
   std::string_view FamilyName() const { return families_[current_].name; }
+  bool BoundsAnswers() const { return families_[current_].boundsAnswers; }
   const FamilyDialogue& Dialogue() const { return Current(); }
   // The speeds the search tries after the first try, over every family.
   std::size_t SearchedSpeedCount() const { return attempts_.size(); }

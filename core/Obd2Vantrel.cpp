@@ -22,6 +22,10 @@ Obd2Vantrel::Obd2Vantrel(const Obd2VantrelEnvironment& env)
       export_(store_, interval_, env.log, env.decimalSeparator) {
   session_.SetListener(this);
   requests_.SetAdapter(&finder_);
+  // A family that bounds its answers, and any network link, which no serial
+  // speed slows down, keep a few KiB of one answer; the others every byte.
+  session_.SetAnswersBounded(
+      [this] { return finder_.BoundsAnswers() || !session_.HasLineSpeed(); });
   acquisition_.SetDrawRunChart([this] { DrawRunChart(); });
   acquisition_.SetDecimalSeparator(env.decimalSeparator);
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-bool AnswerBuffer::Append(std::string_view bytes) {
-  const std::size_t room = kLimit - text_.size();
+bool AnswerBuffer::Append(std::string_view bytes, bool bounded) {
+  const std::size_t room = bounded ? kLimit - std::min(kLimit, text_.size()) : bytes.size();
   text_.append(bytes.substr(0, std::min(room, bytes.size())));
   if (bytes.size() <= room || overflowed_) return false;
   overflowed_ = true;

@@ -42,7 +42,7 @@ void SerialSession::Closed() {
 }
 
 void SerialSession::BytesReceived(std::string_view bytes) {
-  if (rxBuffer_.Append(bytes)) {
+  if (rxBuffer_.Append(bytes, answersBounded_ && answersBounded_())) {
     log_.Append("Réponse de plus de " + std::to_string(AnswerBuffer::kLimit) +
                 " octets : la suite est ignorée jusqu'à l'invite.");
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,8 @@ class SerialSession : public SerialPortEvents, public SerialLine {
   ~SerialSession() override;
 
   void SetListener(SessionListener* listener) { listener_ = listener; }
+  // Whether what one answer may hold is bounded now; unbounded without it.
+  void SetAnswersBounded(std::function<bool()> bounded) { answersBounded_ = std::move(bounded); }
   // The port chosen in the port list; the next connect opens it.
   void SetPortName(std::string name) { portName_ = std::move(name); }
   const std::string& PortName() const { return portName_; }
@@ -51,6 +54,7 @@ class SerialSession : public SerialPortEvents, public SerialLine {
   const Clock& clock_;
   LinkCounters& counters_;
   SessionListener* listener_ = nullptr;
+  std::function<bool()> answersBounded_;
   std::string portName_;
   AnswerBuffer rxBuffer_;
   int lineSpeed_ = 0;

@@ -24,7 +24,12 @@ std::unique_ptr<FamilyDialogue> MakeDialogue(const AdapterContext& context) {
 }  // namespace
 
 AdapterFamily Elm327Family() {
-  return AdapterFamily{"ELM327",     kSearchedBaudRates,  kProbe,
-                       AnswersProbe, Elm327Answer::Trace, Elm327Answer::HoldsBanner,
-                       MakeDialogue};
+  return AdapterFamily{"ELM327",
+                       kSearchedBaudRates,
+                       kProbe,
+                       AnswersProbe,
+                       Elm327Answer::Trace,
+                       Elm327Answer::HoldsBanner,
+                       MakeDialogue,
+                       true};
 }

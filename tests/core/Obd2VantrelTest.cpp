@@ -495,4 +495,27 @@ TEST_F(Obd2VantrelTest, RecordingLampIsLitWhileACaptureRuns) {
   EXPECT_FALSE(view.recording);
 }
 
+// What one answer may hold: bounded on the ELM327 road and over a network,
+// where a flood has no line speed to slow it; the ELM323 road keeps every byte.
+TEST_F(Elm327LogicTest, LongAnswersAreCutOnTheElm327RoadAndOverANetwork) {
+  const std::string cut = "Réponse de plus de 4096 octets : la suite est ignorée jusqu'à l'invite.";
+  const std::string flood(10000, '4');
+  ProveElm327Link();
+  logic.SendManualCommand("atma");
+  Answer(flood + "\r>");
+  EXPECT_EQ(Count(cut), 1u);
+  EXPECT_EQ(log.lines.back().size(), 4096u);  // the answer shown as it was kept
+  logic.Disconnect();
+
+  logic.Connect();  // the ELM323 road on a serial line
+  Answer(flood + "\r>");
+  EXPECT_EQ(Count(cut), 1u);
+
+  logic.Disconnect();
+  port.lineSpeed = false;  // a Wi-Fi adapter: no road yet
+  logic.Connect();
+  Answer(flood + "\r>");
+  EXPECT_EQ(Count(cut), 2u);
+}
+
 }  // namespace

@@ -83,6 +83,7 @@ TEST_F(SerialSessionTest, OneReadIsOneAnswerWhateverItHolds) {
 TEST_F(SerialSessionTest, AnswerBeyondTheLimitIsCutOnceUntilThePrompt) {
   const std::string overflow =
       "Réponse de plus de 4096 octets : la suite est ignorée jusqu'à l'invite.";
+  session.SetAnswersBounded([] { return true; });
   session.Connect();
   const std::size_t before = log.lines.size();
   port.Receive(std::string(4000, '4'));
@@ -92,13 +93,21 @@ TEST_F(SerialSessionTest, AnswerBeyondTheLimitIsCutOnceUntilThePrompt) {
   port.Receive("\r\r>");
   EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), overflow), 1);
   ASSERT_EQ(answers.size(), 1u);
-  EXPECT_EQ(answers[0], std::string(4000, '4') + std::string(96, '1'));
+  EXPECT_TRUE(answers[0] == std::string(4000, '4') + std::string(96, '1')) << answers[0].size();
   EXPECT_EQ(counters.bytesReceived, 4096 + 50000 + 3);
   port.Receive("41 0C 1A F8\r\r>");
   EXPECT_EQ(answers.back(), "41 0C 1A F8\r\r>");
   port.Receive(std::string(5000, '0') + ">");
   EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), overflow), 2);  // once per answer
   EXPECT_EQ(session.rxBuffer(), "");
+}
+
+TEST_F(SerialSessionTest, UnboundedAnswersKeepEveryByte) {
+  session.Connect();
+  port.Receive(std::string(100000, '4'));
+  port.Receive("\r>");
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].size(), 100002u);
 }
 
 TEST_F(SerialSessionTest, PromptOnEmptyBufferHandsOverEmptyText) {

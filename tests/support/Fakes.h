@@ -100,6 +100,7 @@ class FakeSerialPort : public SerialPort {
     if (events) events->Closed();
   }
   bool IsOpen() const override { return open; }
+  bool HasLineSpeed() const override { return lineSpeed; }
   void WriteStr(std::string_view text) override {
     if (failWrite) throw PortError("WriteFile function failed");
     written += text;
@@ -118,6 +119,7 @@ class FakeSerialPort : public SerialPort {
   bool open = false;
   bool failOpen = false;
   bool failWrite = false;
+  bool lineSpeed = true;  // false: a network link
   std::string openedName;
   int baudRate = 0;
   std::vector<int> baudRates;  // every change of speed while open
