@@ -1,18 +1,27 @@
 #include "acquisition/RunSummary.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cmath>
 
 namespace {
 
-// value with a fixed count of decimals, whatever the C locale says.
-std::string Fixed(double value, int decimals, char separator) {
-  char digits[64];
-  const auto result =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
-  std::string text(digits, result.ptr);
-  std::replace(text.begin(), text.end(), '.', separator);
-  return text;
+// n / d rounded to the nearest whole number, a half away from zero; d > 0.
+long long DivideRounded(long long n, long long d) {
+  return n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d));
+}
+
+// scaled / 10^decimals written with that many decimals: (91, 1) -> "9,1".
+std::string Decimal(long long scaled, int decimals, char separator) {
+  std::string digits = std::to_string(scaled < 0 ? -scaled : scaled);
+  const std::size_t places = static_cast<std::size_t>(decimals);
+  if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
+  digits.insert(digits.size() - places, 1, separator);
+  return (scaled < 0 ? "-" : "") + digits;
+}
+
+// The recorder stamps whole milliseconds: what the user reads are those.
+long long Milliseconds(double seconds) {
+  return std::llround(seconds * 1000);
 }
 
 // "1 échantillon", "2 échantillons": French puts 0 and 1 in the singular.
@@ -38,9 +47,13 @@ std::string RunSummaryLine(const SampleStore& store, int rejectedAnswers, char s
   if (n >= 2) {
     const double duration =
         static_cast<double>(store.samples[n - 1].Time) - static_cast<double>(store.samples[0].Time);
-    line += " en " + Fixed(duration, 1, separator) + " s";
-    if (duration > 0) line += " (" + Fixed((n - 1) / duration, 1, separator) + " Hz)";
-    line += ", plus grand écart " + Fixed(LargestGap(store), 3, separator) + " s";
+    const long long durationMs = Milliseconds(duration);
+    line += " en " + Decimal(DivideRounded(durationMs, 100), 1, separator) + " s";
+    if (durationMs > 0) {
+      const long long tenthsHz = DivideRounded(10000LL * (n - 1), durationMs);
+      line += " (" + Decimal(tenthsHz, 1, separator) + " Hz)";
+    }
+    line += ", plus grand écart " + Decimal(Milliseconds(LargestGap(store)), 3, separator) + " s";
   }
   return line + ", " + Count(rejectedAnswers, "réponse rejetée", "réponses rejetées") + ".";
 }

@@ -12,5 +12,6 @@
 // to the last, the mean rate is (samples - 1) / duration, the gap is the
 // largest between consecutive samples. With fewer than two samples there is
 // no duration, rate or gap: "Capture : 1 échantillon, 0 réponse rejetée.";
-// a zero duration has no rate.
+// a zero duration has no rate. The times count in whole milliseconds, as
+// they were recorded; a half rounds away from zero ("0,25 s" is "0,3 s").
 std::string RunSummaryLine(const SampleStore& store, int rejectedAnswers, char separator);

@@ -44,8 +44,20 @@ TEST(RunSummaryLine, CountsDurationRateLargestGapAndRejectedAnswers) {
       {{0.0f, 0.2f, 0.25f},
        1,
        ',',
-       "Capture : 3 échantillons en 0,2 s (8,0 Hz), plus grand écart 0,200 s, "
+       "Capture : 3 échantillons en 0,3 s (8,0 Hz), plus grand écart 0,200 s, "
        "1 réponse rejetée."},
+      {{10.0f, 10.05f, 10.15f},  // a half at each place shown, from float times
+       0,
+       ',',
+       "Capture : 3 échantillons en 0,2 s (13,3 Hz), plus grand écart 0,100 s, "
+       "0 réponse rejetée."},
+      {{0.0f,    0.0625f, 0.125f,  0.1875f, 0.25f,   0.3125f, 0.375f,
+        0.4375f, 0.5f,    0.5625f, 0.625f,  0.6875f, 0.75f,   0.8125f,
+        0.875f,  0.9375f, 1.0f,    1.0625f, 1.125f,  1.1875f, 1.25f},
+       0,
+       ',',
+       "Capture : 21 échantillons en 1,3 s (16,0 Hz), plus grand écart 0,063 s, "
+       "0 réponse rejetée."},
       {{1.0f, 1.5f},
        5,
        '.',
