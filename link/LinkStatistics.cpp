@@ -47,7 +47,7 @@ void LinkStatistics::Tick() {
 }
 
 void LinkStatistics::FollowLineSpeed() {
-  const int baudRate = line_.LineSpeed();
+  const int baudRate = line_.HasLineSpeed() ? line_.LineSpeed() : kNetworkScaleBaudRate;
   if (baudRate == scaleBaudRate_) return;
   scaleBaudRate_ = baudRate;
   fullScaleBytesPerSecond_ = std::max(baudRate / 8, 1);

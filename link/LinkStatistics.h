@@ -17,6 +17,9 @@ class LinkStatistics {
                  const SerialLine& line);
 
   void Tick();
+  // A network link (a Wi-Fi adapter) has no line speed: the gauge takes the
+  // scale of the fastest serial line.
+  static constexpr int kNetworkScaleBaudRate = 115200;
   static std::string ScaleLabel(int baudRate);
 
  private:

@@ -55,6 +55,18 @@ TEST_F(Obd2VantrelTest, Button6HandsItsTextOverUnchanged) {
   EXPECT_EQ(log.lines[0], "edit1 : UNDEF 0");
 }
 
+// The "Débit" gauge's scale: the line's byte rate, and for a network link,
+// which has no line speed, that of the fastest serial line.
+TEST_F(Obd2VantrelTest, ThroughputScaleFitsTheLink) {
+  for (const bool network : {false, true, false}) {
+    port.lineSpeed = !network;
+    logic.Connect();
+    logic.Tick();
+    EXPECT_EQ(view.throughputScale, network ? "14,4K" : "1,2K") << network;
+    logic.Disconnect();
+  }
+}
+
 TEST_F(Obd2VantrelTest, PollingCarriesOnAnswerAfterAnswer) {
   ProveLink();
   logic.StartCapture();
