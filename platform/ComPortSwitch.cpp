@@ -8,7 +8,8 @@ ComPortSwitch::ComPortSwitch(Ports ports) : ports_(ports), current_(&ports.seria
 ComPortSwitch::Route ComPortSwitch::RouteOf(const std::string& portName) {
   if (portName == PortList::kElm323Simulator) return Route::kElm323Simulator;
   if (portName == PortList::kElm327Simulator) return Route::kElm327Simulator;
-  if (NetworkAddress::Parse(portName)) return Route::kNetwork;
+  // A mistyped address goes to the network port too, which says what is wrong with it.
+  if (NetworkAddress::IsMeantAsAddress(portName)) return Route::kNetwork;
   return Route::kSerial;
 }
 

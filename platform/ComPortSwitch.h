@@ -6,7 +6,8 @@
 
 // ComPort1 as the window sees it: Open picks the port by the name chosen in
 // the port list: a simulator entry, a network address ("host:port" or the
-// Wi-Fi entry), else the machine's serial port of that name.
+// Wi-Fi entry, or what is meant as one), else the machine's serial port of
+// that name.
 class ComPortSwitch : public SerialPort {
  public:
   enum class Route { kSerial, kNetwork, kElm323Simulator, kElm327Simulator };

@@ -1,6 +1,8 @@
 #include "platform/NetworkAddress.h"
 
+#include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace {
 
@@ -30,6 +32,14 @@ bool IsHost(std::string_view host) {
   return true;
 }
 
+// Hex digits, colons and dots (an IPv4 tail), at least two colons: "::1".
+bool IsIpv6(std::string_view host) {
+  if (std::count(host.begin(), host.end(), ':') < 2) return false;
+  return std::all_of(host.begin(), host.end(), [](char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.';
+  });
+}
+
 std::optional<int> PortNumber(std::string_view digits) {
   if (digits.empty() || digits.size() > 5) return std::nullopt;
   int port = 0;
@@ -41,14 +51,41 @@ std::optional<int> PortNumber(std::string_view digits) {
   return port;
 }
 
+// The host before the port's colon, with the colon's position: "[v6]" up
+// to its closing bracket, else up to the last colon.
+std::optional<std::pair<std::string_view, std::size_t>> HostPart(std::string_view text) {
+  if (text.starts_with('[')) {
+    const std::size_t close = text.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    const std::string_view host = text.substr(1, close - 1);
+    const std::size_t colon = text.find_first_not_of(' ', close + 1);
+    if (!IsIpv6(host) || colon == std::string_view::npos || text[colon] != ':') return std::nullopt;
+    return std::pair{host, colon};
+  }
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  const std::string_view host = Trimmed(text.substr(0, colon));
+  if (!IsHost(host)) return std::nullopt;
+  return std::pair{host, colon};
+}
+
 }  // namespace
 
 std::optional<NetworkAddress> NetworkAddress::Parse(std::string_view portName) {
   const std::string_view text = AddressPart(Trimmed(portName));
-  const std::size_t colon = text.find(':');
-  if (colon == std::string_view::npos) return std::nullopt;
-  const std::string_view host = text.substr(0, colon);
-  const std::optional<int> port = PortNumber(text.substr(colon + 1));
-  if (!IsHost(host) || !port) return std::nullopt;
-  return NetworkAddress{std::string(host), *port};
+  const auto host = HostPart(text);
+  if (!host) return std::nullopt;
+  const std::optional<int> port = PortNumber(Trimmed(text.substr(host->second + 1)));
+  if (!port) return std::nullopt;
+  return NetworkAddress{std::string(host->first), *port};
+}
+
+bool NetworkAddress::IsMeantAsAddress(std::string_view portName) {
+  const std::string_view text = AddressPart(Trimmed(portName));
+  return text.find(':') != std::string_view::npos && text.find('/') == std::string_view::npos;
+}
+
+std::string NetworkAddress::Text() const {
+  const bool ipv6 = host.find(':') != std::string::npos;
+  return (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
 }

@@ -15,15 +15,45 @@ bool IsRfcommName(const std::string& name) {
                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
+char Lower(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+bool IsDigit(char c) {
+  return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// The run of digits at i, as a number's digits: leading zeros dropped.
+std::string_view DigitRun(std::string_view text, std::size_t& i) {
+  const std::size_t start = i;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  const std::string_view run = text.substr(start, i - start);
+  const std::size_t first = run.find_first_not_of('0');
+  return first == std::string_view::npos ? std::string_view() : run.substr(first);
+}
+
 }  // namespace
 
+// Letters without regard to case, digit runs by their value: rfcomm2 < rfcomm10.
+bool PortList::NaturalLess(std::string_view a, std::string_view b) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
+      const std::string_view x = DigitRun(a, i);
+      const std::string_view y = DigitRun(b, j);
+      if (x.size() != y.size()) return x.size() < y.size();
+      if (x != y) return x < y;
+      continue;
+    }
+    if (Lower(a[i]) != Lower(b[j])) return Lower(a[i]) < Lower(b[j]);
+    ++i;
+    ++j;
+  }
+  return a.size() - i < b.size() - j;
+}
+
 void PortList::SortWithoutCase(std::vector<std::string>& names) {
-  auto lower = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
-  std::stable_sort(names.begin(), names.end(),
-                   [&](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+  std::stable_sort(names.begin(), names.end(), NaturalLess);
 }
 
 std::vector<std::string> PortList::RfcommPorts(const std::filesystem::path& deviceDir) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What the port list shows: the machine's serial ports, then the network
@@ -22,5 +23,7 @@ class PortList {
   static std::vector<std::string> MachinePorts(const std::filesystem::path& deviceDir = "/dev");
   // The bound Bluetooth serial ports rfcommN in that directory, sorted.
   static std::vector<std::string> RfcommPorts(const std::filesystem::path& deviceDir);
+  // Sorted without regard to case, numbers by their value: rfcomm2 before rfcomm10.
   static void SortWithoutCase(std::vector<std::string>& names);
+  static bool NaturalLess(std::string_view a, std::string_view b);
 };

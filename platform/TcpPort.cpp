@@ -40,8 +40,9 @@ void TcpPort::Open(const std::string& portName, const PortSettings&) {
   const std::optional<NetworkAddress> address = NetworkAddress::Parse(portName);
   if (!address) {
     throw PortError("Unable to open com port " + portName +
-                    " : not a network address host:port (error code: " + std::to_string(EINVAL) +
-                    ")");
+                    " : adresse réseau invalide, attendu hôte:port ou [adresse IPv6]:port "
+                    "(error code: " +
+                    std::to_string(EINVAL) + ")");
   }
   socket_.connectToHost(QString::fromStdString(address->host), static_cast<quint16>(address->port));
   if (!socket_.waitForConnected(kConnectTimeoutMs)) {

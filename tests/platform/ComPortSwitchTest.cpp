@@ -29,6 +29,9 @@ TEST_F(ComPortSwitchTest, OpenReachesThePortTheNameChooses) {
       {"/dev/serial/by-path/pci-0000:00:14.0-usb-0:1:1.0-port0", Route::kSerial},
       {PortList::kWifiEntry, Route::kNetwork},
       {"127.0.0.1:35000", Route::kNetwork},
+      {"127.0.0.1 : 35000", Route::kNetwork},
+      {"[::1]:35000", Route::kNetwork},
+      {"127.0.0.1:35000 # Wi-Fi", Route::kNetwork},  // mistyped: the network port says so
       {"Simulateur ELM323", Route::kElm323Simulator},
       {"Simulateur ELM327", Route::kElm327Simulator},
   };

@@ -12,7 +12,8 @@ class PortListTest : public testing::Test {
  protected:
   PortListTest() {
     std::filesystem::create_directories(dir);
-    for (const char* name : {"rfcomm12", "rfcomm0", "rfcomm", "rfcommA", "xrfcomm1", "ttyACM7"}) {
+    for (const char* name :
+         {"rfcomm12", "rfcomm0", "rfcomm2", "rfcomm", "rfcommA", "xrfcomm1", "ttyACM7"}) {
       std::ofstream(dir / name);
     }
   }
@@ -23,7 +24,8 @@ class PortListTest : public testing::Test {
 };
 
 TEST_F(PortListTest, BluetoothPortsAreFoundByName) {
-  EXPECT_EQ(PortList::RfcommPorts(dir), (std::vector<std::string>{"rfcomm0", "rfcomm12"}));
+  EXPECT_EQ(PortList::RfcommPorts(dir),
+            (std::vector<std::string>{"rfcomm0", "rfcomm2", "rfcomm12"}));
   EXPECT_TRUE(PortList::RfcommPorts(dir / "missing").empty());
 }
 
@@ -46,6 +48,15 @@ TEST(PortListSort, IgnoresCaseAndKeepsTies) {
   std::vector<std::string> names{"ttyUSB0", "rfcomm0", "ttyS0", "TTYS0", "ttyACM0"};
   PortList::SortWithoutCase(names);
   EXPECT_EQ(names, (std::vector<std::string>{"rfcomm0", "ttyACM0", "ttyS0", "TTYS0", "ttyUSB0"}));
+}
+
+TEST(PortListSort, NumbersByTheirValue) {
+  std::vector<std::string> names{"rfcomm10", "ttyUSB10", "rfcomm2", "ttyS1",     "ttyUSB9",
+                                 "rfcomm02", "ttyS",     "rfcomm1", "ttyUSB10a", "TTYUSB2"};
+  PortList::SortWithoutCase(names);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"rfcomm1", "rfcomm2", "rfcomm02", "rfcomm10", "ttyS", "ttyS1",
+                                      "TTYUSB2", "ttyUSB9", "ttyUSB10", "ttyUSB10a"}));
 }
 
 }  // namespace

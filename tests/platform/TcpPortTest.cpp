@@ -69,8 +69,11 @@ TEST_F(TcpPortTest, OpenFailureHasTheSerialPortsShape) {
   } cases[] = {
       {refused, "Unable to open com port " + refused + " : Connection refused (error code: 111)"},
       {"127.0.0.1:x",
-       "Unable to open com port 127.0.0.1:x : not a network address host:port "
-       "(error code: 22)"},
+       "Unable to open com port 127.0.0.1:x : adresse réseau invalide, attendu hôte:port ou "
+       "[adresse IPv6]:port (error code: 22)"},
+      {"127.0.0.1:35000 # Wi-Fi",
+       "Unable to open com port 127.0.0.1:35000 # Wi-Fi : adresse réseau invalide, attendu "
+       "hôte:port ou [adresse IPv6]:port (error code: 22)"},
   };
   for (const auto& c : cases) {
     try {
