@@ -119,6 +119,24 @@ std::optional<std::string> BannerVersion(std::string_view line) {
   return std::string(Trimmed(line.substr(at + 6)));
 }
 
+// A digit, a dot, a digit: "1.5" of "v1.5".
+bool HoldsVersion(std::string_view line) {
+  for (std::size_t i = 0; i + 2 < line.size(); ++i) {
+    if (IsDigit(line[i]) && line[i + 1] == '.' && IsDigit(line[i + 2])) return true;
+  }
+  return false;
+}
+
+// Printable text with a version and a letter beyond the hex digits, naming no ELM32x.
+bool IsIdentity(std::string_view line) {
+  const std::string upper = UpperCase(line);
+  const auto printable = [](char c) { return c >= ' ' && c <= '~'; };
+  const auto letter = [](char c) { return c >= 'G' && c <= 'Z'; };
+  return std::all_of(upper.begin(), upper.end(), printable) &&
+         std::any_of(upper.begin(), upper.end(), letter) && HoldsVersion(upper) &&
+         upper.find("ELM32") == std::string::npos && MessageKind(upper) == Kind::kGarbled;
+}
+
 // Sorts the kept lines into the answer: a banner anywhere wins, then the
 // first error text; otherwise every line must be data, or the answer is one
 // "OK" or "?" line.
@@ -172,6 +190,10 @@ Elm327Answer Elm327Answer::Classify(std::string_view raw, std::string_view echo,
   }
   ClassifyLines(answer, headers);
   if (answer.kind != Kind::kData) answer.data.clear();
+  if (answer.kind == Kind::kGarbled) {
+    const auto identity = std::find_if(answer.lines.begin(), answer.lines.end(), IsIdentity);
+    if (identity != answer.lines.end()) answer.identity = *identity;
+  }
   return answer;
 }
 
@@ -190,6 +212,10 @@ std::string Elm327Answer::WithoutNuls(std::string_view raw) {
   std::string kept(raw);
   std::erase(kept, '\0');
   return kept;
+}
+
+bool Elm327Answer::NamesAChip(std::string_view raw) {
+  return !Classify(raw, "atz", false).identity.empty();
 }
 
 bool Elm327Answer::HoldsBanner(std::string_view raw) {

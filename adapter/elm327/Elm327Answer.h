@@ -10,8 +10,12 @@
 // One complete ELM327 answer, split into lines and classified.
 struct Elm327Answer {
   Elm327AnswerKind kind = Elm327AnswerKind::kGarbled;
-  std::vector<std::string> lines;    // the lines that count, as printed
-  std::string version;               // the banner's version, as printed: "v1.5"
+  std::vector<std::string> lines;  // the lines that count, as printed
+  std::string version;             // the banner's version, as printed: "v1.5"
+  // When garbled: the first line that could name a chip of the family
+  // under another name ("OBDII  v1.5"): printable text with a version
+  // number and a letter, neither a message nor data, naming no ELM32x.
+  std::string identity;
   bool busInitOk = false;            // "BUS INIT: ...OK" came before the answer
   std::vector<Elm327DataLine> data;  // the data lines, when kind is kData
   std::string errorText;             // the chip's error line, as printed
@@ -32,4 +36,7 @@ struct Elm327Answer {
 
   // True when a line of the raw answer names the ELM327.
   static bool HoldsBanner(std::string_view raw);
+  // True when a reset's raw answer names a chip under another name, which
+  // may be one of the family (see identity).
+  static bool NamesAChip(std::string_view raw);
 };

@@ -7,6 +7,8 @@ namespace elm327 {
 
 constexpr std::string_view kReset = "atz\r";
 constexpr std::string_view kEchoOff = "ate0\r";
+// The device description: "OBDII to RS232 Interpreter" on the family's chips.
+constexpr std::string_view kDescription = "at@1\r";
 constexpr std::string_view kLinefeedsOff = "atl0\r";
 constexpr std::string_view kHeadersOff = "ath0\r";
 constexpr std::string_view kSpacesOff = "ats0\r";

@@ -111,6 +111,7 @@ void Elm327Dialogue::Forget() {
   lastCommand_.clear();
   headersOn_ = false;
   detected_ = false;
+  identity_.clear();
   ecuCount_ = 1;
   pollRequest_ = std::string(elm327::kSpeedPollPrefix) + "\r";
 }
@@ -132,7 +133,7 @@ std::string_view Elm327Dialogue::AwaitedEcho() const {
 }
 
 bool Elm327Dialogue::Connecting() const {
-  return step_ >= Step::kReset && step_ <= Step::kCountCheck;
+  return (step_ >= Step::kReset && step_ <= Step::kCountCheck) || step_ == Step::kDescription;
 }
 
 char Elm327Dialogue::CountDigit() const {
@@ -148,6 +149,7 @@ AnswerMeaning Elm327Dialogue::HandleAnswer(std::string_view answer) {
   switch (step_) {
     case Step::kIdle: break;
     case Step::kReset: ResetAnswered(a); break;
+    case Step::kDescription: DescriptionAnswered(a); break;
     case Step::kEchoOff:
     case Step::kLinefeedsOff:
     case Step::kHeadersOff:
@@ -166,12 +168,32 @@ AnswerMeaning Elm327Dialogue::HandleAnswer(std::string_view answer) {
   return {};
 }
 
+// A chip that resets with a name other than ELM327 ("OBDII  v1.5") is asked
+// its description, which only the family's chips know.
 void Elm327Dialogue::ResetAnswered(const Elm327Answer& a) {
-  if (a.kind != Kind::kBanner) return Report(a);
-  const std::string version = a.version.empty() ? "" : " " + a.version;
+  if (a.kind == Kind::kBanner) return Detect("ELM327" + (a.version.empty() ? "" : " " + a.version));
+  if (a.identity.empty()) return Report(a);
+  identity_ = a.identity;
+  Send(Step::kDescription, elm327::kDescription);
+}
+
+void Elm327Dialogue::DescriptionAnswered(const Elm327Answer& a) {
+  if (a.kind != Kind::kGarbled || a.lines.empty()) {
+    context_.log.Append("Interface non reconnue : « " + identity_ + " ».");
+    identity_.clear();
+    Report(a);
+    context_.log.Append("Echec de l'initialisation.");
+    if (context_.disconnect) context_.disconnect();
+    return;
+  }
+  detected_ = true;
+  Detect("« " + identity_ + " » compatible ELM327 (" + a.lines.front() + ")");
+}
+
+void Elm327Dialogue::Detect(const std::string& name) {
   const std::string link =
       baudRate_ > 0 ? std::to_string(baudRate_) + " bauds" : std::string("Wi-Fi");
-  context_.log.Append("Interface ELM327" + version + " détectée (" + link + ").");
+  context_.log.Append("Interface " + name + " détectée (" + link + ").");
   Send(Step::kEchoOff, elm327::kEchoOff);
 }
 
@@ -277,7 +299,8 @@ AnswerMeaning Elm327Dialogue::SpeedPolled(const Elm327Answer& a) {
 // A chip that restarted (its supply dipped while the engine was cranked)
 // is back to its defaults: it is set up again, then polled again.
 bool Elm327Dialogue::ResetItself(const Elm327Answer& a) {
-  if (a.kind != Kind::kBanner && a.kind != Kind::kLvReset) return false;
+  const bool ownName = !identity_.empty() && a.identity == identity_;
+  if (a.kind != Kind::kBanner && a.kind != Kind::kLvReset && !ownName) return false;
   context_.log.Append("L'interface a redémarré : nouvelle configuration.");
   headersOn_ = false;
   Send(Step::kEchoOff, elm327::kEchoOff);

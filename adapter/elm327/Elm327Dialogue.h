@@ -25,7 +25,8 @@ class Elm327Dialogue : public FamilyDialogue {
   void Start() override;
   // The reset was sent already (the first try at 9600): as Start, without sending.
   void Adopt() override;
-  // The banner came since the last Start or Adopt.
+  // The banner came since the last Start or Adopt, or a chip of the family
+  // under another name described itself.
   bool Detected() const override;
 
   AnswerMeaning HandleAnswer(std::string_view answer) override;
@@ -63,6 +64,7 @@ class Elm327Dialogue : public FamilyDialogue {
     kReady = 13,
     kObserving = 14,
     kManualCommand = 15,
+    kDescription = 16,  // a reset that named no ELM327: is it one of the family?
   };
 
   void Forget();
@@ -74,6 +76,8 @@ class Elm327Dialogue : public FamilyDialogue {
 
   // One handler per step.
   void ResetAnswered(const Elm327Answer& a);
+  void DescriptionAnswered(const Elm327Answer& a);
+  void Detect(const std::string& name);
   void SetupAnswered(const Elm327Answer& a);
   void StandardAnswered(const Elm327Answer& a);
   void ProtocolNamed(const Elm327Answer& a);
@@ -97,6 +101,7 @@ class Elm327Dialogue : public FamilyDialogue {
   std::string lastCommand_;  // without its CR, to recognise its echo
   bool headersOn_ = false;
   bool detected_ = false;
+  std::string identity_;  // what a chip of the family under another name resets with
   int ecuCount_ = 1;
   std::string pollRequest_;
 };

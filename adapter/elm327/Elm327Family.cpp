@@ -17,6 +17,12 @@ bool AnswersProbe(std::string_view answer) {
   return answer.find('?') != std::string_view::npos;
 }
 
+// Its banner, or a chip of the family under another name ("OBDII  v1.5"),
+// which the dialogue then asks what it is.
+bool AnswersReset(std::string_view answer) {
+  return Elm327Answer::HoldsBanner(answer) || Elm327Answer::NamesAChip(answer);
+}
+
 std::unique_ptr<FamilyDialogue> MakeDialogue(const AdapterContext& context) {
   return std::make_unique<Elm327Dialogue>(context);
 }
@@ -24,12 +30,6 @@ std::unique_ptr<FamilyDialogue> MakeDialogue(const AdapterContext& context) {
 }  // namespace
 
 AdapterFamily Elm327Family() {
-  return AdapterFamily{"ELM327",
-                       kSearchedBaudRates,
-                       kProbe,
-                       AnswersProbe,
-                       Elm327Answer::Trace,
-                       Elm327Answer::HoldsBanner,
-                       MakeDialogue,
-                       true};
+  return AdapterFamily{"ELM327",     kSearchedBaudRates, kProbe, AnswersProbe, Elm327Answer::Trace,
+                       AnswersReset, MakeDialogue,       true};
 }

@@ -186,6 +186,55 @@ TEST(AdapterFinderTest, OverANetworkThereIsNoSpeedToSearch) {
             "allumée, branchée au véhicule, et l'adresse choisie.");
 }
 
+// Many clones reset as "OBDII  v1.5": a chip that names itself otherwise is
+// asked its description, and one that gives it as the family's chips do is
+// taken for one, at 9600 baud, over a network or at a searched speed.
+TEST(AdapterFinderTest, ChipUnderAnotherNameIsKnownByItsDescription) {
+  const std::string reset = "ATZ\r\xfc\r\rOBDII  v1.5\r\r>";
+  const std::string described = "OBDII to RS232 Interpreter\r\r>";
+  const std::string found =
+      "Interface « OBDII  v1.5 » compatible ELM327 (OBDII to RS232 Interpreter)";
+  const struct {
+    bool lineSpeed;
+    bool search;
+    std::string link;
+  } cases[] = {{false, false, "Wi-Fi"}, {true, false, "9600 bauds"}, {true, true, "38400 bauds"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    FinderFixture f;
+    f.lineSpeed = c.lineSpeed;
+    if (c.search) {
+      f.Ring();
+      f.finder.HandleAnswer("\x7f\x7f\r?\r\r>");
+    }
+    f.TakeSent();
+    f.finder.HandleAnswer(reset);
+    EXPECT_EQ(f.TakeSent(), "at@1\r");
+    EXPECT_EQ(f.alarm.running, c.search);  // the search waits for the description
+    EXPECT_EQ(f.finder.Phase(), LinkPhase::kConnecting);
+    f.finder.HandleAnswer(described);
+    EXPECT_TRUE(f.Logged(found + " détectée (" + c.link + ")."));
+    EXPECT_FALSE(f.alarm.running);
+    EXPECT_TRUE(f.OnElm327Road());
+    EXPECT_EQ(f.TakeSent(), "ate0\r");
+  }
+}
+
+// A named chip that does not describe itself is not taken for one: the
+// connection ends with a clear line.
+TEST(AdapterFinderTest, NamedChipWithoutADescriptionEndsTheConnection) {
+  for (const bool lineSpeed : {false, true}) {
+    FinderFixture f;
+    f.lineSpeed = lineSpeed;
+    f.TakeSent();
+    f.finder.HandleAnswer("\r\rOBDII  v1.5\r\r>");
+    f.finder.HandleAnswer("?\r\r>");
+    EXPECT_TRUE(f.Logged("Interface non reconnue : « OBDII  v1.5 »."));
+    EXPECT_EQ(f.log.lines.back(), "Echec de l'initialisation.");
+    EXPECT_EQ(f.disconnects, 1);
+  }
+}
+
 TEST(AdapterFinderTest, DisconnectDuringTheSearchStopsIt) {
   FinderFixture f;
   f.Ring();

@@ -226,6 +226,34 @@ TEST(Elm327Answer, TraceKeepsLettersDigitsQuestionMarkAndDots) {
   EXPECT_EQ(Elm327Answer::Trace("\0OK\0\r>"s), "ok");
 }
 
+// A chip of the family that resets under another name: its line is kept
+// for the dialogue to ask what the chip is.
+TEST(Elm327Answer, IdentityOfAChipUnderAnotherName) {
+  const struct {
+    std::string raw;
+    std::string identity;
+  } cases[] = {
+      {"ATZ\r\xfc\r\rOBDII  v1.5\r\r>", "OBDII  v1.5"},
+      {"\r\rOBDII to RS232 Interpreter\r\r>", ""},  // a description: no version
+      {"\x80\xff\rOBDLink MX v4.3\r>", "OBDLink MX v4.3"},
+      {"\r\rV-LINK\r>", ""},              // no version: nothing says it is a chip
+      {"41 0C NO DA\r\r>", ""},           // an ELM323's garbled answer
+      {"atz\r\r\rELM327 v1.5\r\r>", ""},  // a banner
+      {"atz\r\r\rELM323 v2.0\r\r>", ""},  // another family
+      {"OK\r\r>", ""},
+      {"STOPPED\r\r>", ""},
+      {"OK\r410C1AF8\r\r>", ""},
+      {"\xf8\x80\x1c\r>", ""},
+      {"\x7f\x7f\r?\r\r>", ""},
+      {"ab\r>", ""},
+      {"OBD\xe9II\r>", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Elm327Answer::Classify(c.raw, "atz", false).identity, c.identity)
+        << testing::PrintToString(c.raw);
+  }
+}
+
 TEST(Elm327Answer, BannerIsFoundInAnyLine) {
   EXPECT_TRUE(Elm327Answer::HoldsBanner("atz\r\r\rELM327 v1.5\r\r>"));
   EXPECT_TRUE(Elm327Answer::HoldsBanner("\xff\xfe\r\nelm327 v2.1\r\n>"));

@@ -319,6 +319,25 @@ TEST(Elm327Dialogue, EchoLeftOnAndNulBytesAreDropped) {
             {"Réponse à la commande manuelle :", "12.4V\r\r>"}}});
 }
 
+// A clone under another name that restarts while polled is known by the name
+// it reset with, and set up again.
+TEST(Elm327Dialogue, ChipUnderAnotherNameRestartsAndIsSetUpAgain) {
+  Elm327Fixture f;
+  f.dialogue.Start();
+  Play(f, {{"atz\r\rOBDII  v1.5\r\r>", "at@1\r"},
+           {"at@1\rOBDII to RS232 Interpreter\r\r>",
+            "ate0\r",
+            {"Interface « OBDII  v1.5 » compatible ELM327 (OBDII to RS232 Interpreter) détectée "
+             "(38400 bauds)."}}});
+  EXPECT_TRUE(f.dialogue.Detected());
+  Play(f, {kGenuineUpToSpeedCheck.begin() + 1, kGenuineUpToSpeedCheck.end()});
+  Play(f, {{"410C0FA0\r\r>", "010c1\r"}, {"410C0FA2\r\r>", "", {kReady}}});
+  f.dialogue.SetPhase(LinkPhase::kObserving);
+  Play(f,
+       {{"\r\rOBDII  v1.5\r\r>", "ate0\r", {"L'interface a redémarré : nouvelle configuration."}}});
+  EXPECT_EQ(f.dialogue.Phase(), LinkPhase::kConnecting);
+}
+
 TEST(Elm327Dialogue, IdleForgetsTheHeadersAndTheCount) {
   Elm327Fixture f;
   f.dialogue.Start();
