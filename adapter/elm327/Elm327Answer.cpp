@@ -65,8 +65,9 @@ struct Message {
   Kind kind;
 };
 
-// The chip's one-line answers, uppercase, whole lines.
-constexpr std::array<Message, 14> kMessages = {{
+// The chip's one-line answers, uppercase, whole lines; clones with spaces
+// off print them without spaces ("NODATA"), which match too.
+constexpr std::array<Message, 15> kMessages = {{
     {"OK", Kind::kOk},
     {"?", Kind::kUnknownCommand},
     {"NO DATA", Kind::kNoData},
@@ -81,6 +82,7 @@ constexpr std::array<Message, 14> kMessages = {{
     {"LV RESET", Kind::kLvReset},
     {"ACT ALERT", Kind::kActAlert},
     {"!ACT ALERT", Kind::kActAlert},
+    {"LP ALERT", Kind::kLpAlert},
 }};
 
 bool IsInternalError(std::string_view upper) {
@@ -89,11 +91,13 @@ bool IsInternalError(std::string_view upper) {
 
 // The kind of one line that is not data.
 Kind MessageKind(std::string_view upper) {
+  const std::string packed = WithoutSpaces(upper);
   for (const Message& m : kMessages) {
-    if (upper == m.text) return m.kind;
+    if (packed == WithoutSpaces(m.text)) return m.kind;
   }
-  if (upper.starts_with("BUS INIT:") && upper.ends_with("ERROR")) return Kind::kBusInitError;
-  if (upper.ends_with("<DATA ERROR")) return Kind::kChecksumError;
+  if (packed.starts_with("BUSINIT:") && packed.ends_with("ERROR")) return Kind::kBusInitError;
+  if (packed.ends_with("<DATAERROR")) return Kind::kChecksumError;
+  if (packed.ends_with("<RXERROR")) return Kind::kRxError;
   if (IsInternalError(upper)) return Kind::kInternalError;
   return Kind::kGarbled;
 }
@@ -109,7 +113,8 @@ bool IsEcho(std::string_view line, std::string_view echo) {
 }
 
 bool IsBusInitOk(std::string_view upper) {
-  return upper.starts_with("BUS INIT:") && upper.ends_with("OK");
+  const std::string packed = WithoutSpaces(upper);
+  return packed.starts_with("BUSINIT:") && packed.ends_with("OK");
 }
 
 // The version after "ELM327" in a banner line, or none when the line is no banner.

@@ -15,10 +15,12 @@ std::string_view TokenOf(Elm327AnswerKind kind) {
     case Elm327AnswerKind::kCanError: return "CAN_ERR";
     case Elm327AnswerKind::kDataError: return "DATA_ERR";
     case Elm327AnswerKind::kChecksumError: return "CHECKSUM_ERR";
+    case Elm327AnswerKind::kRxError: return "RX_ERR";
     case Elm327AnswerKind::kBufferFull: return "BUF_FULL";
     case Elm327AnswerKind::kFbError: return "FB_ERR";
     case Elm327AnswerKind::kLvReset: return "LV_RESET";
     case Elm327AnswerKind::kActAlert: return "ACT_ALERT";
+    case Elm327AnswerKind::kLpAlert: return "LP_ALERT";
     case Elm327AnswerKind::kInternalError: return "ERRXX";
     case Elm327AnswerKind::kGarbled: return "UNDEF";
   }

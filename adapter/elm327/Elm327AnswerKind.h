@@ -18,10 +18,12 @@ enum class Elm327AnswerKind {
   kCanError,
   kDataError,
   kChecksumError,  // "<DATA ERROR" after the data it refers to
+  kRxError,        // "<RX ERROR": a CAN frame received with an error
   kBufferFull,
   kFbError,
   kLvReset,
   kActAlert,
+  kLpAlert,        // "LP ALERT": the chip is about to go to low power
   kInternalError,  // "ERRxx"
   kGarbled,
 };

@@ -89,7 +89,7 @@ std::string_view Elm327Dialogue::SpeedRequest() const {
   return pollRequest_;
 }
 std::string_view Elm327Dialogue::RepeatRequest() const {
-  return elm327::kRepeat;
+  return repeatRefused_ ? std::string_view(pollRequest_) : elm327::kRepeat;
 }
 
 int Elm327Dialogue::AnswerDeadlineMs() const {
@@ -112,6 +112,8 @@ void Elm327Dialogue::Forget() {
   headersOn_ = false;
   detected_ = false;
   identity_.clear();
+  repeatRefused_ = false;
+  refusals_ = 0;
   ecuCount_ = 1;
   pollRequest_ = std::string(elm327::kSpeedPollPrefix) + "\r";
 }
@@ -290,6 +292,16 @@ void Elm327Dialogue::ReadyAnswered(const Elm327Answer& a) {
 
 AnswerMeaning Elm327Dialogue::SpeedPolled(const Elm327Answer& a) {
   if (ResetItself(a)) return {};
+  // Some clones answer "?" to the lone CR that repeats the last command: at
+  // the second "?" the full request is sent from then on.
+  if (a.kind == Kind::kUnknownCommand && !repeatRefused_ && ++refusals_ == 2) {
+    repeatRefused_ = true;
+    Report(a);
+    context_.log.Append(
+        "L'interface ne répète pas la requête sur un retour chariot seul : requête complète à "
+        "chaque fois.");
+    return {};
+  }
   const std::optional<std::string> speed = EngineSpeed(a);
   if (speed) return AnswerMeaning::EngineSpeed(*speed);
   Report(a);

@@ -37,6 +37,7 @@ class Elm327Dialogue : public FamilyDialogue {
   // interface knows it, else "010C\r".
   std::string_view FirstPollRequest() const override;
   std::string_view SpeedRequest() const override;
+  // A lone CR, or the full request for a chip that answered "?" to one.
   std::string_view RepeatRequest() const override;
   bool HoldsWhileBusy() const override { return true; }
   // The chip's own answer timeout, the bytes' time on the wire and a
@@ -101,7 +102,9 @@ class Elm327Dialogue : public FamilyDialogue {
   std::string lastCommand_;  // without its CR, to recognise its echo
   bool headersOn_ = false;
   bool detected_ = false;
-  std::string identity_;  // what a chip of the family under another name resets with
+  std::string identity_;        // what a chip of the family under another name resets with
+  bool repeatRefused_ = false;  // the chip answers "?" to a lone CR
+  int refusals_ = 0;            // "?" answers while polled
   int ecuCount_ = 1;
   std::string pollRequest_;
 };

@@ -26,11 +26,15 @@ std::string Elm327ErrorLine(const Elm327Answer& answer) {
     case Kind::kDataError: return "Réponse du calculateur incomplète ou incorrecte" + text + ".";
     case Kind::kChecksumError:
       return "Réponse du calculateur altérée, somme de contrôle fausse (<DATA ERROR).";
+    case Kind::kRxError:
+      return "Réponse du calculateur reçue avec une erreur sur le bus CAN (<RX ERROR).";
     case Kind::kBufferFull: return "Mémoire de l'interface pleine, réponses perdues" + text + ".";
     case Kind::kFbError:
       return "Défaut de retour du signal sur le bus" + text + std::string(kCheckWiring);
     case Kind::kLvReset: return "L'interface a redémarré sur une baisse de tension" + text + ".";
     case Kind::kActAlert: return "L'interface va se mettre en veille faute d'activité" + text + ".";
+    case Kind::kLpAlert:
+      return "L'interface va passer en basse consommation" + text + std::string(kCheckIgnition);
     case Kind::kInternalError: return "Erreur interne de l'interface" + text + ".";
     case Kind::kOk:
     case Kind::kBanner:

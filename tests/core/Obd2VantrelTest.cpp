@@ -252,6 +252,23 @@ TEST_F(Elm327LogicTest, ManualCommandDuringPollingWaitsForThePrompt) {
   EXPECT_EQ(logic.store().sampleCount, 2);
 }
 
+// A clone that answers "?" to the lone CR gets the full request once it has
+// done so twice.
+TEST_F(Elm327LogicTest, CloneThatRefusesTheRepeatGetsTheFullRequest) {
+  ProveElm327Link();
+  logic.StartCapture();
+  for (int i = 0; i < 2; ++i) {
+    Answer(kSpeed);
+    Answer("?\r\r>");
+  }
+  EXPECT_EQ(Count("L'interface ne répète pas la requête sur un retour chariot seul : requête "
+                  "complète à chaque fois."),
+            1u);
+  for (int i = 0; i < 3; ++i) Answer(kSpeed);
+  EXPECT_EQ(port.written, "010C1\r\r010C1\r\r010C1\r010C1\r010C1\r010C1\r");
+  EXPECT_EQ(logic.store().sampleCount, 5);
+}
+
 TEST_F(Elm327LogicTest, ErrorAnswersWhilePollingAreLoggedAndPollingGoesOn) {
   ProveElm327Link();
   logic.StartCapture();

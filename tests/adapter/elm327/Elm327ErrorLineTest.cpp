@@ -46,6 +46,18 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"LV RESET\r\r>", "L'interface a redémarré sur une baisse de tension (LV RESET)."},
         Row{"ACT ALERT\r\r>", "L'interface va se mettre en veille faute d'activité (ACT ALERT)."},
         Row{"ERR94\r\r>", "Erreur interne de l'interface (ERR94)."},
+        Row{"NODATA\r\r>", "Le calculateur ne fournit pas cette donnée"},
+        Row{"CANERROR\r\r>",
+            "Le bus CAN ne peut pas être lu (CANERROR) : vérifiez le contact et la prise "
+            "diagnostic."},
+        Row{"BUSINIT:...ERROR\r\r>",
+            "Echec de l'initialisation du bus (BUSINIT:...ERROR) : vérifiez le contact et la "
+            "prise diagnostic."},
+        Row{"410C1A <RX ERROR\r\r>",
+            "Réponse du calculateur reçue avec une erreur sur le bus CAN (<RX ERROR)."},
+        Row{"LP ALERT\r\r>",
+            "L'interface va passer en basse consommation (LP ALERT) : vérifiez le contact et la "
+            "prise diagnostic."},
         Row{"41 0C 1\x8a F8\r\r>", "Réponse invalide."}));
 
 }  // namespace
