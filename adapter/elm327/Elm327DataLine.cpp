@@ -25,6 +25,11 @@ bool Elm327DataLine::FromEngine() const {
   return header == "7E8" || header == "18DAF110";
 }
 
+std::string Elm327DataLine::Address() const {
+  if (header.size() <= kCan11HeaderDigits) return header;
+  return header.substr(header.size() - kByteDigits);
+}
+
 std::optional<Elm327DataLine> Elm327DataLine::Parse(std::string_view hex, bool headers) {
   if (hex.empty()) return std::nullopt;
   if (!headers) {

@@ -21,6 +21,9 @@ struct Elm327DataLine {
   // on, the engine's address is 7E8 (CAN 11-bit), 18DAF110 (CAN 29-bit) or
   // source byte 10 (ISO 9141, KWP, J1850).
   bool FromEngine() const;
+  // The answering ECU's address, comparable across one answer's lines: the
+  // CAN 11-bit header, else the header's last byte (the source): "7E9", "11".
+  std::string Address() const;
 
   // The line's hex digits (spaces removed, uppercase) split as above; none
   // when they do not make up whole bytes in one of those shapes.

@@ -5,6 +5,7 @@
 
 #include "adapter/ObdStandard.h"
 #include "adapter/elm327/Elm327Commands.h"
+#include "adapter/elm327/Elm327EngineEcu.h"
 #include "adapter/elm327/Elm327ErrorLine.h"
 #include "common/Win1252.h"
 
@@ -15,19 +16,8 @@ using Kind = Elm327AnswerKind;
 constexpr std::string_view kUnexpectedData = "Arrivée de données innatendues.";
 constexpr std::string_view kUnhandled = "Attention : donnée ou erreur non traitée";
 constexpr std::string_view kInitWarning = "Possible échec de la séquence d'initialisation.";
-constexpr std::size_t kSpeedDigits = 8;  // "410C" and two data bytes
-
-bool IsSpeedData(const Elm327DataLine& line) {
-  return line.data.starts_with("410C") && line.data.size() >= kSpeedDigits;
-}
-
-// "410C" and the two bytes of the engine's first engine-speed line, if any.
-std::optional<std::string> EngineSpeed(const Elm327Answer& a) {
-  for (const Elm327DataLine& line : a.data) {
-    if (line.FromEngine() && IsSpeedData(line)) return line.data.substr(0, kSpeedDigits);
-  }
-  return std::nullopt;
-}
+constexpr int kTries = 3;     // for each set-up command
+constexpr int kRestarts = 2;  // chip restarts tolerated while it is set up
 
 // The protocol's name as "atdp" prints it, without the "AUTO, " of a search.
 std::string ProtocolName(std::string_view line) {
@@ -114,11 +104,15 @@ void Elm327Dialogue::Forget() {
   identity_.clear();
   repeatRefused_ = false;
   refusals_ = 0;
+  tries_ = 0;
+  restarts_ = 0;
+  engine_.Forget();
   ecuCount_ = 1;
   pollRequest_ = std::string(elm327::kSpeedPollPrefix) + "\r";
 }
 
 void Elm327Dialogue::Send(Step step, std::string_view command) {
+  if (step != step_) tries_ = 0;
   step_ = step;
   lastCommand_ = command.substr(0, command.size() - 1);
   context_.sender.Send(command);
@@ -174,7 +168,10 @@ AnswerMeaning Elm327Dialogue::HandleAnswer(std::string_view answer) {
 // its description, which only the family's chips know.
 void Elm327Dialogue::ResetAnswered(const Elm327Answer& a) {
   if (a.kind == Kind::kBanner) return Detect("ELM327" + (a.version.empty() ? "" : " " + a.version));
-  if (a.identity.empty()) return Report(a);
+  if (a.identity.empty()) {
+    Report(a);
+    return;
+  }
   identity_ = a.identity;
   Send(Step::kDescription, elm327::kDescription);
 }
@@ -183,9 +180,7 @@ void Elm327Dialogue::DescriptionAnswered(const Elm327Answer& a) {
   if (a.kind != Kind::kGarbled || a.lines.empty()) {
     context_.log.Append("Interface non reconnue : « " + identity_ + " ».");
     identity_.clear();
-    Report(a);
-    context_.log.Append("Echec de l'initialisation.");
-    if (context_.disconnect) context_.disconnect();
+    if (!Report(a)) FailSetup();
     return;
   }
   detected_ = true;
@@ -208,7 +203,7 @@ void Elm327Dialogue::SetupAnswered(const Elm327Answer& a) {
   } else if (refusedTiming) {
     context_.log.Append("L'interface ne connaît pas atat2 : temporisation adaptative par défaut.");
   } else if (a.kind != Kind::kOk) {
-    return Report(a);
+    return TryAgain(a);
   }
   switch (step_) {
     case Step::kEchoOff: return Send(Step::kLinefeedsOff, elm327::kLinefeedsOff);
@@ -220,35 +215,42 @@ void Elm327Dialogue::SetupAnswered(const Elm327Answer& a) {
   }
 }
 
+// The bus answered but the car does not report its standard (NO DATA, or a
+// negative answer "7F 01 12"): the dialogue goes on.
 void Elm327Dialogue::StandardAnswered(const Elm327Answer& a) {
-  // The bus answered but the car does not report its standard: go on.
-  if (a.kind == Kind::kNoData) {
-    Report(a);
+  const bool refused = a.kind == Kind::kData && a.data.front().data.starts_with("7F01");
+  if (a.kind == Kind::kNoData || refused) {
+    if (a.kind == Kind::kNoData) Report(a);
     context_.log.Append("Connection établie. Standard : Inconnu");
     return Send(Step::kProtocolName, elm327::kDescribeProtocol);
   }
-  if (a.kind != Kind::kData) return Report(a);
   const auto standard = std::find_if(a.data.begin(), a.data.end(), [](const Elm327DataLine& l) {
     return l.data.starts_with("411C") && l.data.size() >= 6;
   });
-  if (standard == a.data.end()) return context_.log.Append(kUnexpectedData);
+  if (standard == a.data.end()) return TryAgain(a);
   context_.log.Append("Connection établie. Standard : " +
                       ObdStandardLabel(standard->data.substr(4, 2)));
   Send(Step::kProtocolName, elm327::kDescribeProtocol);
 }
 
 void Elm327Dialogue::ProtocolNamed(const Elm327Answer& a) {
-  if (IsChipError(a.kind)) return Report(a);
+  if (IsChipError(a.kind) || a.kind == Kind::kBanner) return TryAgain(a);
   if (a.kind != Kind::kUnknownCommand && !a.lines.empty()) {
     context_.log.Append("Protocole : " + ProtocolName(a.lines.front()) + ".");
   }
   Send(Step::kSpeedCheck, elm327::kSpeedCheck);
 }
 
+// The engine-speed check must bring at least one engine-speed line.
 void Elm327Dialogue::SpeedChecked(const Elm327Answer& a) {
-  if (a.kind != Kind::kData) return Report(a);
-  ecuCount_ = static_cast<int>(std::count_if(a.data.begin(), a.data.end(), IsSpeedData));
-  if (ecuCount_ == 0) return context_.log.Append(kUnexpectedData);
+  ecuCount_ =
+      static_cast<int>(std::count_if(a.data.begin(), a.data.end(), Elm327EngineEcu::IsSpeedData));
+  if (ecuCount_ == 0) {
+    if (IsRestart(a) || tries_ + 1 < kTries) return TryAgain(a);
+    if (Report(a)) return;
+    context_.log.Append("Aucun calculateur ne donne le régime moteur (PID 0C).");
+    return FailSetup();
+  }
   if (ecuCount_ == 1) return SendCountCheck();
   context_.log.Append("Plusieurs calculateurs répondent (" + std::to_string(ecuCount_) +
                       ") : en-têtes affichés pour reconnaître le moteur.");
@@ -256,7 +258,7 @@ void Elm327Dialogue::SpeedChecked(const Elm327Answer& a) {
 }
 
 void Elm327Dialogue::HeadersOnAnswered(const Elm327Answer& a) {
-  if (a.kind != Kind::kOk) return Report(a);
+  if (a.kind != Kind::kOk) return TryAgain(a);
   headersOn_ = true;
   SendCountCheck();
 }
@@ -265,21 +267,47 @@ void Elm327Dialogue::SendCountCheck() {
   Send(Step::kCountCheck, std::string(elm327::kCountCheckPrefix) + CountDigit() + "\r");
 }
 
-// A chip without the response count answers "?" or NO DATA, or nothing usable.
+// A chip without the response count answers "?" or NO DATA, or nothing
+// usable: plain requests then work, as the engine-speed check showed.
 void Elm327Dialogue::CountChecked(const Elm327Answer& a) {
+  if (IsRestart(a)) return TryAgain(a);
+  const bool busUnreachable = a.kind == Kind::kUnableToConnect || a.kind == Kind::kBusInitError;
+  if (busUnreachable) {
+    Report(a);
+    return;
+  }
   if (EngineSpeed(a)) {
     pollRequest_ = std::string(elm327::kSpeedPollPrefix) + CountDigit() + "\r";
-  } else if (a.kind == Kind::kUnknownCommand || a.kind == Kind::kNoData ||
-             a.kind == Kind::kGarbled || a.kind == Kind::kData) {
-    context_.log.Append("L'interface ne gère pas le nombre de réponses : requêtes simples.");
   } else {
-    return Report(a);
+    if (IsChipError(a.kind) && a.kind != Kind::kNoData) Report(a);
+    context_.log.Append("L'interface ne gère pas le nombre de réponses : requêtes simples.");
   }
   BecomeReady();
 }
 
+// An answer a set-up step cannot use. A chip that restarted is set up
+// again; otherwise the answer's line, then the step's command once more,
+// kTries times in all, then the set-up ends.
+void Elm327Dialogue::TryAgain(const Elm327Answer& a) {
+  if (IsRestart(a)) {
+    if (++restarts_ <= kRestarts) return SetUpAgain();
+    context_.log.Append("L'interface redémarre sans cesse.");
+    return FailSetup();
+  }
+  if (Report(a)) return;
+  if (++tries_ >= kTries) return FailSetup();
+  context_.log.Append("Nouvel essai de la commande " + lastCommand_ + ".");
+  context_.sender.Send(lastCommand_ + "\r");
+}
+
+void Elm327Dialogue::FailSetup() {
+  context_.log.Append("Echec de l'initialisation.");
+  if (context_.disconnect) context_.disconnect();
+}
+
 void Elm327Dialogue::BecomeReady() {
   step_ = Step::kReady;
+  restarts_ = 0;
   context_.log.Append("Connection fonctionnelle.");
   context_.view.ShowPhase(LinkPhase::kReady);
 }
@@ -308,15 +336,36 @@ AnswerMeaning Elm327Dialogue::SpeedPolled(const Elm327Answer& a) {
   return {};
 }
 
+// The engine's speed in an answer. An ECU picked with headers on at another
+// address than the engine's usual one is named once.
+std::optional<std::string> Elm327Dialogue::EngineSpeed(const Elm327Answer& a) {
+  const bool picked = !engine_.Header().empty();
+  std::optional<std::string> speed = engine_.SpeedIn(a, headersOn_);
+  if (!picked && !engine_.Header().empty() && !Elm327DataLine{engine_.Header(), ""}.FromEngine()) {
+    context_.log.Append("Régime moteur lu sur le calculateur " + engine_.Header() +
+                        " : l'adresse habituelle du moteur ne répond pas.");
+  }
+  return speed;
+}
+
 // A chip that restarted (its supply dipped while the engine was cranked)
 // is back to its defaults: it is set up again, then polled again.
 bool Elm327Dialogue::ResetItself(const Elm327Answer& a) {
+  if (!IsRestart(a)) return false;
+  SetUpAgain();
+  return true;
+}
+
+bool Elm327Dialogue::IsRestart(const Elm327Answer& a) const {
   const bool ownName = !identity_.empty() && a.identity == identity_;
-  if (a.kind != Kind::kBanner && a.kind != Kind::kLvReset && !ownName) return false;
+  return a.kind == Kind::kBanner || a.kind == Kind::kLvReset || ownName;
+}
+
+void Elm327Dialogue::SetUpAgain() {
   context_.log.Append("L'interface a redémarré : nouvelle configuration.");
   headersOn_ = false;
+  engine_.Forget();
   Send(Step::kEchoOff, elm327::kEchoOff);
-  return true;
 }
 
 // A reset typed by hand ("atz", the box's own text) leaves the chip at its
@@ -328,19 +377,19 @@ void Elm327Dialogue::ManualCommandAnswered(std::string_view raw, const Elm327Ans
   ResetItself(a);
 }
 
-void Elm327Dialogue::Report(const Elm327Answer& a) {
+bool Elm327Dialogue::Report(const Elm327Answer& a) {
   switch (a.kind) {
-    case Kind::kData: return context_.log.Append(kUnexpectedData);
+    case Kind::kData: context_.log.Append(kUnexpectedData); return false;
     case Kind::kOk:
     case Kind::kBanner:
       context_.log.Append(kUnhandled);
       if (Connecting()) context_.log.Append(kInitWarning);
-      return;
+      return false;
     default: break;
   }
   context_.log.Append(Elm327ErrorLine(a));
   const bool busUnreachable = a.kind == Kind::kUnableToConnect || a.kind == Kind::kBusInitError;
-  if (!Connecting() || !busUnreachable) return;
-  context_.log.Append("Echec de l'initialisation.");
-  if (context_.disconnect) context_.disconnect();
+  if (!Connecting() || !busUnreachable) return false;
+  FailSetup();
+  return true;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "adapter/AdapterContext.h"
 #include "adapter/FamilyDialogue.h"
 #include "adapter/elm327/Elm327Answer.h"
+#include "adapter/elm327/Elm327EngineEcu.h"
 
 // The dialogue with an ELM327 or a clone: reset, set-up (echo, linefeeds,
 // headers and spaces off, adaptive timing 2, automatic protocol), the
@@ -90,11 +92,16 @@ class Elm327Dialogue : public FamilyDialogue {
   AnswerMeaning SpeedPolled(const Elm327Answer& a);
   void ManualCommandAnswered(std::string_view raw, const Elm327Answer& a);
   bool ResetItself(const Elm327Answer& a);
+  bool IsRestart(const Elm327Answer& a) const;
+  void SetUpAgain();
+  std::optional<std::string> EngineSpeed(const Elm327Answer& a);
 
   void BecomeReady();
+  void TryAgain(const Elm327Answer& a);
+  void FailSetup();
   // An answer its step has no use for: its line; a bus that cannot be
-  // reached while connecting ends the session.
-  void Report(const Elm327Answer& a);
+  // reached while connecting ends the session (true).
+  bool Report(const Elm327Answer& a);
 
   AdapterContext context_;
   int baudRate_ = 38400;
@@ -105,6 +112,9 @@ class Elm327Dialogue : public FamilyDialogue {
   std::string identity_;        // what a chip of the family under another name resets with
   bool repeatRefused_ = false;  // the chip answers "?" to a lone CR
   int refusals_ = 0;            // "?" answers while polled
+  int tries_ = 0;               // of the set-up step's command
+  int restarts_ = 0;            // of the chip since the set-up began
   int ecuCount_ = 1;
+  Elm327EngineEcu engine_;
   std::string pollRequest_;
 };

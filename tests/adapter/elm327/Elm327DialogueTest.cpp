@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <regex>
+
 #include "Fakes.h"
 #include "adapter/elm327/Elm327Dialogue.h"
 
@@ -194,14 +198,15 @@ INSTANTIATE_TEST_SUITE_P(
                             "Echec de l'initialisation du bus (BUS INIT: ...ERROR) : vérifiez "
                             "le contact et la prise diagnostic."}));
 
-TEST(Elm327Dialogue, OtherErrorWhileConnectingWaits) {
+TEST(Elm327Dialogue, OtherErrorWhileConnectingIsTriedAgain) {
   Elm327Fixture f;
   f.dialogue.Start();
   Play(f, UpToStandardRequest());
   Play(f, {{"BUS BUSY\r\r>",
-            "",
+            "011c\r",
             {"Le bus est trop occupé pour émettre (BUS BUSY) : vérifiez le branchement de "
-             "l'interface."}}});
+             "l'interface.",
+             "Nouvel essai de la commande 011c."}}});
   EXPECT_EQ(f.disconnects, 0);
   EXPECT_EQ(f.dialogue.Phase(), LinkPhase::kConnecting);
 }
@@ -360,6 +365,341 @@ TEST(Elm327Dialogue, IdleForgetsTheHeadersAndTheCount) {
 TEST(Elm327Dialogue, BannerTellsAnElm327Apart) {
   EXPECT_TRUE(Elm327Answer::HoldsBanner("atz\r\r\rELM327 v1.5\r\r>"));
   EXPECT_FALSE(Elm327Answer::HoldsBanner("atz\r\r\rELM323 v2.0\r\r>"));
+}
+
+// Where an answer shape arrives: a set-up step, polling or a manual command.
+enum class Stage { kLinefeeds, kStandard, kProtocol, kSpeedCheck, kCountCheck, kPolling, kManual };
+
+// A genuine chip brought to the stage, its answers so far checked.
+void DriveTo(Elm327Fixture& f, Stage stage) {
+  f.dialogue.Start();
+  const std::size_t exchanges[] = {2, 7, 8, 9};
+  if (stage <= Stage::kSpeedCheck) {
+    Play(f,
+         {kGenuineUpToSpeedCheck.begin(),
+          kGenuineUpToSpeedCheck.begin() + static_cast<long>(exchanges[static_cast<int>(stage)])});
+    return;
+  }
+  Play(f, kGenuineUpToSpeedCheck);
+  Play(f, {{"410C0FA0\r\r>", "010c1\r"}});
+  if (stage == Stage::kCountCheck) return;
+  Play(f, {{"410C0FA2\r\r>", "", {kReady}}});
+  f.dialogue.SetPhase(stage == Stage::kPolling ? LinkPhase::kObserving : LinkPhase::kManualCommand);
+}
+
+bool IsTrace(const std::string& line) {
+  static const std::regex trace("[a-z0-9?.]* : [A-Z_]+ [0-9]+");
+  return std::regex_match(line, trace);
+}
+
+struct ShapeRow {
+  const char* name;
+  Stage stage;
+  std::vector<std::string> answers;  // in a row
+  std::string sent;                  // all that was sent for them
+  std::vector<std::string> lines;    // all they logged besides the trace lines
+  LinkPhase phase;
+  int disconnects = 0;
+  std::vector<std::string> speeds = {};
+};
+
+std::ostream& operator<<(std::ostream& os, const ShapeRow& row) {
+  return os << row.name;
+}
+
+class Elm327AnswerShape : public testing::TestWithParam<ShapeRow> {};
+
+TEST_P(Elm327AnswerShape, EndsInItsPhaseWithItsLines) {
+  const ShapeRow& row = GetParam();
+  Elm327Fixture f;
+  DriveTo(f, row.stage);
+  const std::size_t before = f.log.lines.size();
+  std::string sent;
+  for (const std::string& answer : row.answers) sent += f.Answer(answer).sent;
+  std::vector<std::string> lines;
+  std::copy_if(f.log.lines.begin() + static_cast<long>(before), f.log.lines.end(),
+               std::back_inserter(lines), [](const std::string& l) { return !IsTrace(l); });
+  EXPECT_EQ(sent, row.sent);
+  EXPECT_EQ(lines, row.lines);
+  EXPECT_EQ(f.dialogue.Phase(), row.phase);
+  EXPECT_EQ(f.disconnects, row.disconnects);
+  EXPECT_EQ(f.speedAnswers, row.speeds);
+}
+
+const std::string kInvalid = "Réponse invalide.";
+const std::string kFailed = "Echec de l'initialisation.";
+const std::string kRestarted = "L'interface a redémarré : nouvelle configuration.";
+const std::string kNoData = "Le calculateur ne fournit pas cette donnée";
+const std::string kCanError =
+    "Le bus CAN ne peut pas être lu (CAN ERROR) : vérifiez le contact et la prise diagnostic.";
+const std::string kStopped = "L'interface a interrompu la requête (STOPPED).";
+const std::string kNoEngineSpeed = "Aucun calculateur ne donne le régime moteur (PID 0C).";
+const std::string kRxError =
+    "Réponse du calculateur reçue avec une erreur sur le bus CAN (<RX ERROR).";
+const std::string kLpAlert =
+    "L'interface va passer en basse consommation (LP ALERT) : vérifiez le contact et la prise "
+    "diagnostic.";
+const std::string kManual = "Réponse à la commande manuelle :";
+constexpr LinkPhase kConnecting = LinkPhase::kConnecting;
+
+std::string Retry(const char* command) {
+  return std::string("Nouvel essai de la commande ") + command + ".";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Elm327AnswerShape,
+    testing::Values(
+        ShapeRow{"NoisyOk",
+                 Stage::kLinefeeds,
+                 {"O\x8bK\r\r>"},
+                 "atl0\r",
+                 {kInvalid, Retry("atl0")},
+                 kConnecting},
+        ShapeRow{"NoisyOkThenOk",
+                 Stage::kLinefeeds,
+                 {"O\x8bK\r\r>", "OK\r\r>"},
+                 "atl0\rath0\r",
+                 {kInvalid, Retry("atl0")},
+                 kConnecting},
+        ShapeRow{"NoisyOkThreeTimes",
+                 Stage::kLinefeeds,
+                 {"O\x8bK\r\r>", "\x8f\r\r>", "OK\x80\r\r>"},
+                 "atl0\ratl0\r",
+                 {kInvalid, Retry("atl0"), kInvalid, Retry("atl0"), kInvalid, kFailed},
+                 kConnecting,
+                 1},
+        ShapeRow{"EchoLeftOn", Stage::kLinefeeds, {"atl0\rOK\r\r>"}, "ath0\r", {}, kConnecting},
+        ShapeRow{"BannerInSetup",
+                 Stage::kLinefeeds,
+                 {"\r\rELM327 v1.5\r\r>"},
+                 "ate0\r",
+                 {kRestarted},
+                 kConnecting},
+        ShapeRow{"LvResetInSetup",
+                 Stage::kLinefeeds,
+                 {"LV RESET\r\r>"},
+                 "ate0\r",
+                 {kRestarted},
+                 kConnecting},
+        ShapeRow{"BannerAgainAndAgain",
+                 Stage::kLinefeeds,
+                 {"ELM327 v1.5\r\r>", "ELM327 v1.5\r\r>", "ELM327 v1.5\r\r>"},
+                 "ate0\rate0\r",
+                 {kRestarted, kRestarted, "L'interface redémarre sans cesse.", kFailed},
+                 kConnecting,
+                 1},
+        ShapeRow{"StandardRefused",
+                 Stage::kStandard,
+                 {"SEARCHING...\r7F 01 12\r\r>"},
+                 "atdp\r",
+                 {"Connection établie. Standard : Inconnu"},
+                 kConnecting},
+        ShapeRow{"StandardCanError",
+                 Stage::kStandard,
+                 {"CAN ERROR\r\r>"},
+                 "011c\r",
+                 {kCanError, Retry("011c")},
+                 kConnecting},
+        ShapeRow{"StandardGarbled",
+                 Stage::kStandard,
+                 {"41 1C\x8a\r\r>"},
+                 "011c\r",
+                 {kInvalid, Retry("011c")},
+                 kConnecting},
+        ShapeRow{"StandardNoDataSpacesOff",
+                 Stage::kStandard,
+                 {"NODATA\r\r>"},
+                 "atdp\r",
+                 {kNoData, "Connection établie. Standard : Inconnu"},
+                 kConnecting},
+        ShapeRow{"ProtocolStopped",
+                 Stage::kProtocol,
+                 {"STOPPED\r\r>"},
+                 "atdp\r",
+                 {kStopped, Retry("atdp")},
+                 kConnecting},
+        ShapeRow{"SpeedCheckNoData",
+                 Stage::kSpeedCheck,
+                 {"NO DATA\r\r>"},
+                 "010c\r",
+                 {kNoData, Retry("010c")},
+                 kConnecting},
+        ShapeRow{"SpeedCheckCanError",
+                 Stage::kSpeedCheck,
+                 {"CAN ERROR\r\r>"},
+                 "010c\r",
+                 {kCanError, Retry("010c")},
+                 kConnecting},
+        ShapeRow{"SpeedCheckStopped",
+                 Stage::kSpeedCheck,
+                 {"STOPPED\r\r>"},
+                 "010c\r",
+                 {kStopped, Retry("010c")},
+                 kConnecting},
+        ShapeRow{"SpeedCheckGarbled",
+                 Stage::kSpeedCheck,
+                 {"410C\x8a\r\r>"},
+                 "010c\r",
+                 {kInvalid, Retry("010c")},
+                 kConnecting},
+        ShapeRow{"SpeedCheckOtherPid",
+                 Stage::kSpeedCheck,
+                 {"410D32\r\r>"},
+                 "010c\r",
+                 {"Arrivée de données innatendues.", Retry("010c")},
+                 kConnecting},
+        ShapeRow{"SpeedCheckNoDataThenSpeed",
+                 Stage::kSpeedCheck,
+                 {"NO DATA\r\r>", "410C0FA0\r\r>"},
+                 "010c\r010c1\r",
+                 {kNoData, Retry("010c")},
+                 kConnecting},
+        ShapeRow{"NoEngineSpeed",
+                 Stage::kSpeedCheck,
+                 {"NO DATA\r\r>", "NO DATA\r\r>", "NODATA\r\r>"},
+                 "010c\r010c\r",
+                 {kNoData, Retry("010c"), kNoData, Retry("010c"), kNoData, kNoEngineSpeed, kFailed},
+                 kConnecting,
+                 1},
+        ShapeRow{"SpeedCheckUnableToConnect",
+                 Stage::kSpeedCheck,
+                 {"UNABLE TO CONNECT\r\r>"},
+                 "",
+                 {"Le calculateur ne répond pas (UNABLE TO CONNECT) : vérifiez le contact et la "
+                  "prise diagnostic.",
+                  kFailed},
+                 kConnecting,
+                 1},
+        ShapeRow{"SpeedCheckBanner",
+                 Stage::kSpeedCheck,
+                 {"\r\rELM327 v1.5\r\r>"},
+                 "ate0\r",
+                 {kRestarted},
+                 kConnecting},
+        ShapeRow{"CountCheckStopped",
+                 Stage::kCountCheck,
+                 {"STOPPED\r\r>"},
+                 "",
+                 {kStopped, kPlain, kReady},
+                 LinkPhase::kReady},
+        ShapeRow{"CountCheckLvReset",
+                 Stage::kCountCheck,
+                 {"LV RESET\r\r>"},
+                 "ate0\r",
+                 {kRestarted},
+                 kConnecting},
+        ShapeRow{"PolledNoDataSpacesOff",
+                 Stage::kPolling,
+                 {"NODATA\r\r>"},
+                 "",
+                 {kNoData},
+                 LinkPhase::kObserving},
+        ShapeRow{"PolledRxError",
+                 Stage::kPolling,
+                 {"410C1A <RX ERROR\r\r>"},
+                 "",
+                 {kRxError},
+                 LinkPhase::kObserving},
+        ShapeRow{"PolledLpAlert",
+                 Stage::kPolling,
+                 {"LP ALERT\r\r>"},
+                 "",
+                 {kLpAlert},
+                 LinkPhase::kObserving},
+        ShapeRow{"PolledUnknown",
+                 Stage::kPolling,
+                 {"?\r\r>"},
+                 "",
+                 {"L'interface n'a pas pu interpreter la commande."},
+                 LinkPhase::kObserving},
+        ShapeRow{"PolledEcho",
+                 Stage::kPolling,
+                 {"010C1\r410C1AF8\r\r>"},
+                 "",
+                 {},
+                 LinkPhase::kObserving,
+                 0,
+                 {"410C1AF8"}},
+        ShapeRow{"PolledNul",
+                 Stage::kPolling,
+                 {std::string("\0"
+                              "410C1AF8\r\r>",
+                              12)},
+                 "",
+                 {},
+                 LinkPhase::kObserving,
+                 0,
+                 {"410C1AF8"}},
+        ShapeRow{"PolledBanner",
+                 Stage::kPolling,
+                 {"\r\rELM327 v1.5\r\r>"},
+                 "ate0\r",
+                 {kRestarted},
+                 kConnecting},
+        ShapeRow{"ManualNoDataSpacesOff",
+                 Stage::kManual,
+                 {"NODATA\r\r>"},
+                 "",
+                 {kManual, "NODATA\r\r>"},
+                 LinkPhase::kReady},
+        ShapeRow{"ManualLpAlert",
+                 Stage::kManual,
+                 {"LP ALERT\r\r>"},
+                 "",
+                 {kManual, "LP ALERT\r\r>"},
+                 LinkPhase::kReady},
+        ShapeRow{"ManualRxError",
+                 Stage::kManual,
+                 {"<RX ERROR\r\r>"},
+                 "",
+                 {kManual, "<RX ERROR\r\r>"},
+                 LinkPhase::kReady}),
+    [](const testing::TestParamInfo<ShapeRow>& info) { return std::string(info.param.name); });
+
+// Two ECUs answer and neither at the engine's usual address (7E9 and 7EA):
+// the lowest that gives the engine speed is the engine's, and the log says so.
+TEST(Elm327Dialogue, EngineIsTheLowestEcuThatGivesTheSpeed) {
+  Elm327Fixture f;
+  f.dialogue.Start();
+  Play(f, kGenuineUpToSpeedCheck);
+  Play(f, {
+              {"410C0FA0\r410C0FA0\r\r>",
+               "ath1\r",
+               {"Plusieurs calculateurs répondent (2) : en-têtes affichés pour reconnaître le "
+                "moteur."}},
+              {"OK\r\r>", "010c2\r"},
+              {"7EA04410C0FA0\r7E904410C0FA2\r\r>",
+               "",
+               {"Régime moteur lu sur le calculateur 7E9 : l'adresse habituelle du moteur ne "
+                "répond pas.",
+                kReady}},
+          });
+  f.dialogue.SetPhase(LinkPhase::kObserving);
+  Play(f, {{"7EA04410C1AF0\r7E904410C1AF8\r\r>", ""},
+           {"7EA04410C1B00\r\r>", "", {"Arrivée de données innatendues."}}});
+  EXPECT_EQ(f.speedAnswers, std::vector<std::string>{"410C1AF8"});
+}
+
+// A KWP engine at address 11, beside another ECU: its lines are the engine's.
+TEST(Elm327Dialogue, KwpEngineAtAnotherAddressIsFound) {
+  Elm327Fixture f;
+  f.dialogue.Start();
+  Play(f, UpToStandardRequest());
+  Play(f, {{"BUS INIT: ...OK\r41 1C 06\r\r>", "atdp\r", {"Connection établie. Standard : EOBD"}},
+           {"AUTO, ISO 14230-4 (KWP FAST)\r\r>", "010c\r", {"Protocole : ISO 14230-4 (KWP FAST)."}},
+           {"410C0FA0\r410C0000\r\r>",
+            "ath1\r",
+            {"Plusieurs calculateurs répondent (2) : en-têtes affichés pour reconnaître le "
+             "moteur."}},
+           {"OK\r\r>", "010c2\r"},
+           {"83 F1 28 41 0C 00 00 D1\r83 F1 11 41 0C 0F A0 0F\r\r>",
+            "",
+            {"Régime moteur lu sur le calculateur 83F111 : l'adresse habituelle du moteur ne "
+             "répond pas.",
+             kReady}}});
+  f.dialogue.SetPhase(LinkPhase::kObserving);
+  Play(f, {{"83 F1 28 41 0C 00 00 D1\r83 F1 11 41 0C 1A F8 C2\r\r>", ""}});
+  EXPECT_EQ(f.speedAnswers, std::vector<std::string>{"410C1AF8"});
 }
 
 }  // namespace
