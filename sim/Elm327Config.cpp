@@ -5,9 +5,10 @@
 
 namespace {
 
-constexpr std::array<std::pair<Elm327Config::Variant, std::string_view>, 2> kVariants = {{
+constexpr std::array<std::pair<Elm327Config::Variant, std::string_view>, 3> kVariants = {{
     {Elm327Config::Variant::kGenuine, "genuine"},
     {Elm327Config::Variant::kClone, "clone"},
+    {Elm327Config::Variant::kObdii, "obdii"},
 }};
 
 constexpr std::array<std::pair<Elm327Config::Bus, std::string_view>, 2> kBuses = {{

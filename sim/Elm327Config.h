@@ -12,6 +12,7 @@ struct Elm327Config {
     kGenuine,  // "ELM327 v2.1": spaces off, response count, adaptive timing
     kClone,    // "ELM327 v1.5": "?" to spaces off and the v2.x commands, ignores the
                // response count, a space at the end of each data line
+    kObdii,    // the clone resetting as "OBDII  v1.5", as many Wi-Fi adapters do
   };
   enum class Bus {
     kCan11_500,  // ISO 15765-4 (CAN 11/500), protocol 6
@@ -29,8 +30,8 @@ struct Elm327Config {
 
   static constexpr std::int64_t kMinKLineP2Us = 25'000;  // ISO 9141-2's P2 min
 
-  bool TrailingSpace() const { return trailingSpace || variant == Variant::kClone; }
+  bool TrailingSpace() const { return trailingSpace || variant != Variant::kGenuine; }
 
-  static std::optional<Variant> VariantNamed(std::string_view name);  // genuine, clone
+  static std::optional<Variant> VariantNamed(std::string_view name);  // genuine, clone, obdii
   static std::optional<Bus> BusNamed(std::string_view name);          // can, iso9141
 };

@@ -68,6 +68,7 @@ Elm327Model::Elm327Model(const SimScenario& scenario, const Elm327Config& config
 }
 
 std::string_view Elm327Model::Banner() const {
+  if (config_.variant == Elm327Config::Variant::kObdii) return "OBDII  v1.5";
   return Clone() ? "ELM327 v1.5" : "ELM327 v2.1";
 }
 

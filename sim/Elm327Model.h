@@ -155,7 +155,8 @@ class Elm327Model : public SimulatedInterface {
   void Finish(std::int64_t promptUs);
   std::string DecodeOutput(std::int64_t nowUs);
   std::string Eol() const { return settings_.linefeeds ? "\r\n" : "\r"; }
-  bool Clone() const { return config_.variant == Elm327Config::Variant::kClone; }
+  // Either clone: the one that names itself ELM327 and the one that does not.
+  bool Clone() const { return config_.variant != Elm327Config::Variant::kGenuine; }
 
   SimScenario scenario_;
   Elm327Config config_;

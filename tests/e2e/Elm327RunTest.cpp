@@ -107,6 +107,18 @@ TEST_F(Elm327RunTest, WifiAdapterOverTcpLoopbackRecordsAPull) {
   ExpectTruthRun(*sim);
 }
 
+// Many Wi-Fi clones reset as "OBDII  v1.5": known by their description.
+TEST_F(Elm327RunTest, WifiCloneUnderAnotherNameRecordsAPull) {
+  auto sim = StartElm327({"--variant", "obdii", "--tcp", "127.0.0.1:0"});
+  ASSERT_TRUE(Find(sim->DevicePath()));
+  EXPECT_TRUE(
+      LoggedInOrder({"Interface « OBDII  v1.5 » compatible ELM327 (OBDII to RS232 "
+                     "Interpreter) détectée (Wi-Fi).",
+                     "Connection fonctionnelle."}));
+  ASSERT_TRUE(Record(150));
+  ExpectTruthRun(*sim);
+}
+
 TEST_F(Elm327RunTest, WithTwoEcusOnlyTheEnginesAnswersAreStored) {
   auto sim = StartElm327({"--ecus", "2"});
   ASSERT_TRUE(Find(sim->DevicePath()));
