@@ -27,12 +27,12 @@ void AcquisitionControl::Observe() {
 // A capture starts while polling, once the link is ready, or once the last
 // answer of a stopped loop is back; otherwise it is refused and the last run
 // stays in the store.
-void AcquisitionControl::StartCapture() {
+bool AcquisitionControl::StartCapture() {
   const LinkPhase phase = adapter_.Phase();
   if (!loop_.polling() && phase != LinkPhase::kReady && phase != LinkPhase::kObserving) {
     log_.Append(
         "Capture impossible : l'interface n'est pas prête (connexion ou commande en cours).");
-    return;
+    return false;
   }
   log_.Append("Démarrage de la capture du régime moteur.");
   store_.sampleCount = 0;
@@ -42,6 +42,7 @@ void AcquisitionControl::StartCapture() {
   view_.ShowRecording(true);
   captureStart_ = clock_.Now();
   if (!loop_.polling()) Observe();
+  return true;
 }
 
 void AcquisitionControl::StopCapture() {

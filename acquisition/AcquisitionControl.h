@@ -28,7 +28,8 @@ class AcquisitionControl : private PollingEvents {
   void SetDecimalSeparator(char separator) { separator_ = separator; }
 
   void Observe();
-  void StartCapture();
+  // False when refused.
+  bool StartCapture();
   void StopCapture();
   // The stop itself, as a full store performs it: the request sent
   // afterwards is still answered before the link is ready again.

@@ -42,8 +42,13 @@ double LargestGap(const SampleStore& store) {
 }  // namespace
 
 std::string RunSummaryLine(const SampleStore& store, int rejectedAnswers, char separator) {
+  return "Capture : " + RunFigures(store, separator) + ", " +
+         Count(rejectedAnswers, "réponse rejetée", "réponses rejetées") + ".";
+}
+
+std::string RunFigures(const SampleStore& store, char separator) {
   const int n = store.sampleCount;
-  std::string line = "Capture : " + Count(n, "échantillon", "échantillons");
+  std::string line = Count(n, "échantillon", "échantillons");
   if (n >= 2) {
     const double duration =
         static_cast<double>(store.samples[n - 1].Time) - static_cast<double>(store.samples[0].Time);
@@ -55,5 +60,5 @@ std::string RunSummaryLine(const SampleStore& store, int rejectedAnswers, char s
     }
     line += ", plus grand écart " + Decimal(Milliseconds(LargestGap(store)), 3, separator) + " s";
   }
-  return line + ", " + Count(rejectedAnswers, "réponse rejetée", "réponses rejetées") + ".";
+  return line;
 }

@@ -15,3 +15,6 @@
 // a zero duration has no rate. The times count in whole milliseconds, as
 // they were recorded; a half rounds away from zero ("0,25 s" is "0,3 s").
 std::string RunSummaryLine(const SampleStore& store, int rejectedAnswers, char separator);
+// The figures of the samples alone: "212 échantillons en 9,1 s (23,3 Hz),
+// plus grand écart 0,061 s", "1 échantillon".
+std::string RunFigures(const SampleStore& store, char separator);

@@ -16,11 +16,14 @@ SpeedSampler::Result SpeedSampler::Take(int rpm) {
 }
 
 void SpeedSampler::ShowSpeed(int rpm) {
-  if (rpm > 10 * gaugeMax_) {
-    gaugeMax_ = rpm / 1000 * 100 + 100;
-    view_.ShowEngineSpeedScale(gaugeMax_ * 10);
-  }
+  FitGauge(rpm);
   view_.ShowEngineSpeed(rpm);
+}
+
+void SpeedSampler::FitGauge(int rpm) {
+  if (rpm <= 10 * gaugeMax_) return;
+  gaugeMax_ = rpm / 1000 * 100 + 100;
+  view_.ShowEngineSpeedScale(gaugeMax_ * 10);
 }
 
 SpeedSampler::Result SpeedSampler::StoreSample(int rpm) {

@@ -25,6 +25,8 @@ class SpeedSampler {
   // first, widened by the first thousand above it, never narrowed.
   int gaugeMax() const { return gaugeMax_; }
   void SetGaugeMax(int max) { gaugeMax_ = max; }
+  // Widens the full scale, shown on the gauge, when rpm is beyond it.
+  void FitGauge(int rpm);
 
   // Seconds since the capture start as a sample stores them: whole
   // milliseconds, the hour dropped, rounded once to single precision.

@@ -2,8 +2,12 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QIcon>
+#include <QMimeData>
 #include <QScreen>
+#include <QShortcut>
 #include <QUrl>
 #include <functional>
 
@@ -16,6 +20,8 @@
 #include "platform/MessageBoxes.h"
 #include "platform/PortList.h"
 #include "platform/RegionalSettings.h"
+#include "platform/RunOpenDialog.h"
+#include "platform/RunsFolder.h"
 #include "sim/Elm327Model.h"
 
 namespace {
@@ -124,6 +130,14 @@ std::string Bytes(const QString& text) {
   return Utf8ToWin1252(text.toStdString());
 }
 
+// The one local file a drag carries, or nothing.
+QString DraggedFile(const QMimeData* data) {
+  if (data == nullptr || data->urls().size() != 1 || !data->urls().first().isLocalFile()) {
+    return {};
+  }
+  return data->urls().first().toLocalFile();
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -158,7 +172,8 @@ TForm1::TForm1(QWidget* parent)
   WriteHelpLines();
   logic_ = std::make_unique<Obd2Vantrel>(
       Obd2VantrelEnvironment{ComPort1, *log_, *this, *this, canvas_, clock_, DecimalSeparator(),
-                             [this] { ShowNewChart(); }, &alarm_, &watchdog_});
+                             [this] { ShowNewChart(); }, &alarm_, &watchdog_, RunsFolder(),
+                             MessageBoxes::kApplicationTitle});
   FillPortList();
   for (DeliveringSerialPort* port : std::initializer_list<DeliveringSerialPort*>{
            &machinePort_, &networkPort_, &elm323Simulator_, &elm327Simulator_}) {
@@ -166,6 +181,7 @@ TForm1::TForm1(QWidget* parent)
                    [this](bool on) { ComLed3->SetOn(on); });
   }
   ConnectHandlers();
+  setAcceptDrops(true);
 
   edExp->setText(QString::fromStdString(SaveDialog1.DefaultExportPath()));
   lbOut->setText("0 o/s");
@@ -386,6 +402,8 @@ void TForm1::ConnectHandlers() {
   on(Button5, [&logic] { logic.ForceReady(); });
   on(Button6, [this, &logic] { logic.HandleAnswer(Bytes(Edit1->text())); });
   on(Button10, [this] { Button10Click(); });
+  auto* open = new QShortcut(QKeySequence::Open, this);
+  connect(open, &QShortcut::activated, this, Guarded([this] { OpenRunDialog(); }));
   img1->SetOnMouseDown([&logic](int x) { EventGuard::Run([&] { logic.ChartMouseDown(x); }); });
   img1->SetOnMouseMove([&logic](int x) { EventGuard::Run([&] { logic.ChartMouseMove(x); }); });
   img1->SetOnMouseUp([&logic](int x) { EventGuard::Run([&] { logic.ChartMouseUp(x); }); });
@@ -413,6 +431,28 @@ void TForm1::Button10Click() {
   const std::string text = fakeSpeedAnswer_.Next();
   Edit1->setText(QString::fromStdString(text));
   logic_->HandleAnswer(text);
+}
+
+void TForm1::OpenRunDialog() {
+  if (const std::optional<std::string> path =
+          RunOpenDialog::Run(this, logic_->journal().folder())) {
+    OpenRun(QString::fromStdString(*path));
+  }
+}
+
+void TForm1::OpenRun(const QString& path) {
+  EventGuard::Run([&] { logic_->OpenRun(path.toStdString()); });
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DraggedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QString path = DraggedFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  OpenRun(path);
 }
 
 void TForm1::ComComboBox1Change() {

@@ -64,6 +64,10 @@ class TForm1 : public QWidget, public SessionView, public SelectionFrame {
   void SetFrameWidth(int width) override;
   void SetFrameVisible(bool visible) override;
 
+  // Opens a kept run (a journal or an export file), as Ctrl+O, a drop or the
+  // command line do.
+  void OpenRun(const QString& path);
+
   Obd2Vantrel& Logic() { return *logic_; }
   MemoLog& Log() { return *log_; }
   const FakeSpeedAnswer& FakeSpeed() const { return fakeSpeedAnswer_; }
@@ -73,6 +77,8 @@ class TForm1 : public QWidget, public SessionView, public SelectionFrame {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildHeader();
@@ -95,6 +101,7 @@ class TForm1 : public QWidget, public SessionView, public SelectionFrame {
   void Button9Click();
   void ComComboBox1Change();
   void Button10Click();
+  void OpenRunDialog();
   void ShowPendingDisplay();
   // After each drawing: repaint the chart and describe it for screen readers.
   void ShowNewChart();

@@ -35,6 +35,10 @@ int main(int argc, char* argv[]) {
   EventGuard::Run([&] {
     TForm1 form;
     form.show();
+    // "obd2vantrel FILE": a kept run opened at once.
+    if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1) {
+      form.OpenRun(arguments.at(1));
+    }
     QApplication::exec();
   });
   return 0;

@@ -5,28 +5,32 @@
 Obd2Vantrel::Obd2Vantrel(const Obd2VantrelEnvironment& env)
     : view_(env.view),
       chartDrawn_(env.chartDrawn),
-      log_(env.log),
+      link_(env.log),
+      log_(link_),
       watchdog_(env.watchdog),
-      session_(env.port, env.log, env.clock, counters_),
+      session_(env.port, log_, env.clock, counters_),
       requests_(session_, env.watchdog),
       // A failure of a family's dialogue that ends the session disconnects.
       finder_(AdapterFamilies(),
-              AdapterContext{env.log, requests_, env.view, [this] { Disconnect(); }}, requests_,
+              AdapterContext{log_, requests_, env.view, [this] { Disconnect(); }}, requests_,
               env.alarm),
       sampler_(store_, env.view, env.clock),
-      loop_(finder_, requests_, env.log, counters_, sampler_),
-      acquisition_(loop_, sampler_, finder_, store_, env.log, env.clock, env.view, env.frame),
+      loop_(finder_, requests_, log_, counters_, sampler_),
+      acquisition_(loop_, sampler_, finder_, store_, log_, env.clock, env.view, env.frame),
       statistics_(counters_, env.view, env.clock, session_),
       chart_(env.canvas, store_),
       selection_(env.frame, env.view, chart_, interval_, env.decimalSeparator),
-      export_(store_, interval_, env.log, env.decimalSeparator) {
+      export_(store_, interval_, log_, env.decimalSeparator),
+      journal_(store_, env.runsFolder, env.program, log_),
+      opener_(store_, acquisition_, sampler_, log_, env.view, env.frame, env.decimalSeparator) {
   session_.SetListener(this);
   requests_.SetAdapter(&finder_);
   // A family that bounds its answers, and any network link, which no serial
   // speed slows down, keep a few KiB of one answer; the others every byte.
   session_.SetAnswersBounded(
       [this] { return finder_.BoundsAnswers() || !session_.HasLineSpeed(); });
-  acquisition_.SetDrawRunChart([this] { DrawRunChart(); });
+  acquisition_.SetDrawRunChart([this] { CaptureStopped(); });
+  opener_.SetDrawRunChart([this] { DrawRunChart(); });
   acquisition_.SetDecimalSeparator(env.decimalSeparator);
 }
 
@@ -40,6 +44,7 @@ void Obd2Vantrel::Connect() {
 // The polling loop stops with the session: a chip set up on the next
 // connection is not polled before "Observer".
 void Obd2Vantrel::Disconnect() {
+  journal_.End(CaptureEnd::kClosed);
   if (watchdog_ != nullptr) watchdog_->Stop();
   loop_.Halt();
   view_.SetTicking(false);
@@ -47,6 +52,21 @@ void Obd2Vantrel::Disconnect() {
   session_.Disconnect();
   finder_.SetPhase(LinkPhase::kIdle);
   view_.ShowPhase(LinkPhase::kIdle);
+}
+
+void Obd2Vantrel::Close() {
+  journal_.End(CaptureEnd::kClosed);
+  session_.Disconnect();
+}
+
+// Each sample the answer stored goes to the journal.
+void Obd2Vantrel::HandleAnswer(std::string_view answer) {
+  loop_.HandleAnswer(answer);
+  journal_.Follow();
+}
+
+void Obd2Vantrel::StartCapture() {
+  if (acquisition_.StartCapture()) journal_.Begin(acquisition_.captureStart(), link_);
 }
 
 // A write that fails while the search or the watchdog acts on its own is an
@@ -76,11 +96,24 @@ void Obd2Vantrel::WriteFailed(const std::exception& e) {
 void Obd2Vantrel::LinkLost() {
   if (watchdog_ != nullptr) watchdog_->Stop();
   view_.ShowRecording(false);
+  journal_.End(CaptureEnd::kLost);
 }
 
 void Obd2Vantrel::DrawEmptyChart() {
   chart_.DrawEmptyChart(sampler_.gaugeMax());
   if (chartDrawn_) chartDrawn_();
+}
+
+// The stop operation's last step, also on a full store: the journal is
+// closed, then the run drawn.
+void Obd2Vantrel::CaptureStopped() {
+  const bool full = store_.sampleCount >= SampleStore::kCapacity;
+  journal_.End(full ? CaptureEnd::kFull : CaptureEnd::kStop);
+  DrawRunChart();
+}
+
+void Obd2Vantrel::OpenRun(const std::string& path) {
+  if (opener_.Open(path)) journal_.Forget();
 }
 
 void Obd2Vantrel::DrawRunChart() {

@@ -20,7 +20,10 @@
 #include "common/SelectionFrame.h"
 #include "common/SessionLog.h"
 #include "common/SessionView.h"
+#include "core/RunOpener.h"
 #include "export/ExportWriter.h"
+#include "journal/LinkDescription.h"
+#include "journal/RunJournal.h"
 #include "link/LinkStatistics.h"
 #include "link/SerialPort.h"
 #include "link/SerialSession.h"
@@ -41,6 +44,9 @@ struct Obd2VantrelEnvironment {
   Alarm* alarm = nullptr;
   // The deadline of the request in flight; none: requests wait for ever.
   Alarm* watchdog = nullptr;
+  // Where each capture is written as it is recorded; empty: nowhere.
+  std::string runsFolder{};
+  std::string program{};  // the program and its version, as the journals name it
 };
 
 // The whole logic of the window without the window: the state the handlers
@@ -56,15 +62,15 @@ class Obd2Vantrel : private SessionListener {
   void Connect();
   void Disconnect();
   void SendManualCommand(std::string_view command) { loop_.SendManualCommand(command); }
-  void Close() { session_.Disconnect(); }
-  void HandleAnswer(std::string_view answer) { loop_.HandleAnswer(answer); }
+  void Close();
+  void HandleAnswer(std::string_view answer);
   void AlarmRang();
   void WatchdogRang();
   void Tick() { statistics_.Tick(); }
 
   // Acquisition.
   void Observe() { acquisition_.Observe(); }
-  void StartCapture() { acquisition_.StartCapture(); }
+  void StartCapture();
   void StopCapture() { acquisition_.StopCapture(); }
 
   // Chart, selection and export.
@@ -76,6 +82,10 @@ class Obd2Vantrel : private SessionListener {
   void Export(const std::string& path, ExportMode mode = ExportMode::Direct) {
     export_.Write(path, mode);
   }
+
+  // A kept run (a journal or an export file) into the store, as if just captured.
+  void OpenRun(const std::string& path);
+  const RunJournal& journal() const { return journal_; }
 
   // The link taken as proved without an interface (a hidden test control).
   void ForceReady();
@@ -98,12 +108,14 @@ class Obd2Vantrel : private SessionListener {
   bool ExplainLineError() override { return finder_.ExplainLineError(); }
   void WriteFailed(const std::exception& e);
   void DrawRunChart();
+  void CaptureStopped();
 
   SessionView& view_;
   std::function<void()> chartDrawn_;
   SampleStore store_;
   LinkCounters counters_;
   SelectedInterval interval_;
+  LinkDescription link_;  // every line of the log passes through it
   SessionLog& log_;
   Alarm* watchdog_;
   SerialSession session_;
@@ -116,4 +128,6 @@ class Obd2Vantrel : private SessionListener {
   RunChart chart_;
   IntervalSelection selection_;
   ExportWriter export_;
+  RunJournal journal_;
+  RunOpener opener_;
 };

@@ -15,10 +15,11 @@ declare -A allowed=(
   [acquisition]="acquisition adapter common"
   [chart]="chart common"
   [export]="export common"
-  [core]="core link acquisition adapter chart export common"
+  [journal]="journal common"
+  [core]="core link acquisition adapter chart export journal common"
   [sim]="sim"
   [platform]="platform link common sim"
-  [app]="app platform core link acquisition adapter chart export common sim"
+  [app]="app platform core link acquisition adapter chart export journal common sim"
 )
 declare -A qt=([platform]=1 [app]=1)
 

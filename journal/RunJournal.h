@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "common/DateTime.h"
+#include "common/SampleStore.h"
+#include "common/SessionLog.h"
+#include "journal/CaptureEnd.h"
+#include "journal/JournalFile.h"
+#include "journal/LinkDescription.h"
+
+// Writes each capture, while it is recorded, to a file of its own in the runs
+// folder, named by the capture's local start time: the header, the samples
+// the store gains, and an end line when the capture ends. A folder or a disk
+// that fails gives one log line; the capture goes on in memory.
+class RunJournal {
+ public:
+  // Follows that store; folder empty: nothing is written.
+  RunJournal(const SampleStore& store, std::string folder, std::string program, SessionLog& log);
+
+  // A new capture started at that local date-time (a journal still open is
+  // ended first, as a stop).
+  void Begin(TDateTime start, const LinkDescription& link);
+  // Writes the samples the store holds beyond those written. Samples that
+  // come after an end (the capture going on after a reconnection) take the
+  // end line's place.
+  void Follow();
+  void End(CaptureEnd end);
+  // The store no longer holds the journal's capture: nothing more follows it.
+  void Forget();
+
+  const std::string& folder() const { return folder_; }
+  // The file of the last capture; empty when it has none.
+  const std::string& path() const { return path_; }
+
+ private:
+  enum class State { kIdle, kWriting, kEnded };
+
+  bool Open(TDateTime start);
+  bool Resume();
+  void Post(const std::string& text);
+  void CheckWrites();
+  void ReportFailure(int error);
+
+  const SampleStore& store_;
+  std::string folder_;
+  std::string program_;
+  SessionLog& log_;
+  State state_ = State::kIdle;
+  std::unique_ptr<JournalFile> file_;
+  std::string path_;
+  int written_ = 0;      // samples handed to the file
+  long long bytes_ = 0;  // bytes handed to the file before any end line
+};

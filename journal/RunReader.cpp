@@ -1,0 +1,242 @@
+#include "journal/RunReader.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+#include "common/SampleStore.h"
+#include "journal/JournalFormat.h"
+
+namespace {
+
+constexpr double kMaxSeconds = 3600.0;
+constexpr double kMaxRpm = 16383.0;
+
+// One byte sequence of valid UTF-8 without control characters but tabs.
+bool IsText(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    int more = 0;
+    if (c < 0x80) {
+      if ((c < 0x20 && c != '\t') || c == 0x7f) return false;
+    } else if (c >= 0xc2 && c <= 0xdf) {
+      more = 1;
+    } else if (c >= 0xe0 && c <= 0xef) {
+      more = 2;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+      more = 3;
+    } else {
+      return false;
+    }
+    if (more > 0 && i + static_cast<std::size_t>(more) >= line.size()) return false;
+    for (int k = 1; k <= more; ++k) {
+      if ((static_cast<unsigned char>(line[i + k]) & 0xc0) != 0x80) return false;
+    }
+    // Overlong three- and four-byte forms, surrogates, beyond U+10FFFF.
+    const auto next = more > 0 ? static_cast<unsigned char>(line[i + 1]) : 0;
+    if ((c == 0xe0 && next < 0xa0) || (c == 0xed && next > 0x9f) || (c == 0xf0 && next < 0x90) ||
+        (c == 0xf4 && next > 0x8f)) {
+      return false;
+    }
+    i += static_cast<std::size_t>(more) + 1;
+  }
+  return true;
+}
+
+bool IsDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// "-12", "12.5", "1,5E-5": the forms numbers are written in, with that separator.
+bool IsNumber(std::string_view s, bool commaAllowed) {
+  if (s.starts_with('-')) s.remove_prefix(1);
+  const std::size_t e = s.find_first_of("eE");
+  if (e != std::string_view::npos) {
+    std::string_view exponent = s.substr(e + 1);
+    if (exponent.starts_with('-') || exponent.starts_with('+')) exponent.remove_prefix(1);
+    if (!IsDigits(exponent)) return false;
+    s = s.substr(0, e);
+  }
+  const std::size_t separator = s.find_first_of(commaAllowed ? ".," : ".");
+  if (separator == std::string_view::npos) return IsDigits(s);
+  return IsDigits(s.substr(0, separator)) && IsDigits(s.substr(separator + 1));
+}
+
+template <typename T>
+std::optional<T> Number(std::string_view field, bool commaAllowed) {
+  if (!IsNumber(field, commaAllowed)) return std::nullopt;
+  std::string text(field);
+  for (char& c : text) c = c == ',' ? '.' : c;
+  T value{};
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// Reads the lines of one file, journal or export, into samples.
+class RunParser {
+ public:
+  explicit RunParser(std::string_view text) : text_(text), journal_(text.starts_with('#')) {}
+
+  RunRead Parse();
+
+ private:
+  bool NextLine(std::string_view& line);
+  bool Line(std::string_view line);
+  bool FormatLine(std::string_view line);
+  bool CommentLine(std::string_view line);
+  bool EndLine(std::string_view line);
+  bool SampleLine(std::string_view line);
+  bool Fail(std::string fault);
+
+  std::string_view text_;
+  bool journal_;
+  std::size_t at_ = 0;
+  int lineNumber_ = 0;
+  bool ended_ = false;
+  RunRead read_;
+};
+
+RunRead RunParser::Parse() {
+  if (text_.empty()) {
+    read_.fault = RunFault{0, "le fichier est vide"};
+    return read_;
+  }
+  if (text_.size() > kMaxRunFileBytes) {
+    read_.fault = RunFault{0, "le fichier est trop grand pour être un enregistrement"};
+    return read_;
+  }
+  std::string_view line;
+  while (NextLine(line)) {
+    if (!Line(line)) {
+      read_.samples.clear();
+      return read_;
+    }
+  }
+  if (journal_ && lineNumber_ == 0) Fail("en-tête incomplet");
+  if (read_.fault) read_.samples.clear();
+  return read_;
+}
+
+// The next line without its end (LF, or CR LF); false at the end of the text.
+// A journal's last line without LF is left out.
+bool RunParser::NextLine(std::string_view& line) {
+  if (at_ >= text_.size()) return false;
+  const std::size_t end = text_.find('\n', at_);
+  if (end == std::string_view::npos && journal_) return false;
+  const std::size_t stop = end == std::string_view::npos ? text_.size() : end;
+  line = text_.substr(at_, stop - at_);
+  at_ = stop + 1;
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  ++lineNumber_;
+  return true;
+}
+
+bool RunParser::Line(std::string_view line) {
+  if (!IsText(line)) return Fail("ce n'est pas du texte");
+  if (lineNumber_ == 1 && journal_) return FormatLine(line);
+  if (line.find_first_not_of(" \t") == std::string_view::npos) return true;
+  if (ended_) return Fail("ligne après la fin de l'enregistrement");
+  if (journal_ && line.starts_with('#')) return CommentLine(line);
+  return SampleLine(line);
+}
+
+bool RunParser::FormatLine(std::string_view line) {
+  if (!line.starts_with(journal::kFormatLine)) {
+    return Fail("ce n'est pas un enregistrement OBD2Vantrel");
+  }
+  const std::string_view version = line.substr(journal::kFormatLine.size());
+  if (!IsDigits(version)) return Fail("numéro de format illisible");
+  if (version != std::to_string(journal::kFormatVersion)) {
+    return Fail("format " + std::string(version) + " inconnu (ce programme lit le format " +
+                std::to_string(journal::kFormatVersion) + ")");
+  }
+  return true;
+}
+
+bool RunParser::CommentLine(std::string_view line) {
+  if (line.starts_with(journal::kEndLine)) return EndLine(line);
+  if (!read_.samples.empty()) return Fail("ligne d'en-tête au milieu des échantillons");
+  return true;
+}
+
+// "# end: 212 samples, stop"
+bool RunParser::EndLine(std::string_view line) {
+  std::string_view rest = line.substr(journal::kEndLine.size());
+  const std::size_t space = rest.find(' ');
+  const std::string_view count = rest.substr(0, space);
+  rest = space == std::string_view::npos ? std::string_view() : rest.substr(space);
+  bool known = false;
+  for (CaptureEnd end :
+       {CaptureEnd::kStop, CaptureEnd::kFull, CaptureEnd::kLost, CaptureEnd::kClosed}) {
+    known = known || rest == " samples, " + std::string(journal::EndName(end));
+  }
+  if (!IsDigits(count) || count.size() > 9 || !known) return Fail("ligne de fin illisible");
+  const int announced = std::stoi(std::string(count));
+  const int held = static_cast<int>(read_.samples.size());
+  if (announced != held) {
+    return Fail("la ligne de fin annonce " + std::to_string(announced) +
+                " échantillons, le fichier en contient " + std::to_string(held));
+  }
+  ended_ = true;
+  return true;
+}
+
+bool RunParser::SampleLine(std::string_view line) {
+  const std::size_t semicolon = line.find(';');
+  if (semicolon == std::string_view::npos) return Fail("ce n'est pas une ligne temps;régime");
+  const std::string_view timeField = line.substr(0, semicolon);
+  const std::string_view rpmField = line.substr(semicolon + 1);
+  std::optional<float> time;
+  std::optional<float> rpm;
+  if (journal_) {
+    time = Number<float>(timeField, false);
+    rpm = Number<float>(rpmField, false);
+  } else if (auto t = Number<double>(timeField, true), r = Number<double>(rpmField, true); t && r) {
+    time = static_cast<float>(*t);
+    rpm = static_cast<float>(*r);
+  }
+  if (!time || !rpm) return Fail("ce n'est pas une ligne temps;régime");
+  if (!(*time >= 0.0f && *time < kMaxSeconds)) return Fail("temps hors de 0 à 3600 s");
+  if (!(*rpm >= 0.0f && *rpm <= kMaxRpm)) return Fail("régime hors de 0 à 16383 tr/min");
+  if (!read_.samples.empty() && *time < read_.samples.back().Time) {
+    return Fail("le temps revient en arrière");
+  }
+  if (static_cast<int>(read_.samples.size()) >= SampleStore::kCapacity) {
+    return Fail("plus de " + std::to_string(SampleStore::kCapacity) + " échantillons");
+  }
+  read_.samples.push_back({*time, *rpm});
+  return true;
+}
+
+bool RunParser::Fail(std::string fault) {
+  read_.fault = RunFault{lineNumber_, std::move(fault)};
+  return false;
+}
+
+}  // namespace
+
+RunRead ReadRun(std::string_view text) {
+  return RunParser(text).Parse();
+}
+
+RunRead ReadRunFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {{}, RunFault{0, std::strerror(errno)}};
+  std::string text;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxRunFileBytes) break;
+  }
+  if (in.bad()) return {{}, RunFault{0, std::strerror(errno)}};
+  return ReadRun(text);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/TRpmSample.h"
+
+// What is wrong with a file that does not read as a run: its line (from 1;
+// 0 for the file as a whole) and the fault, in French.
+struct RunFault {
+  int line = 0;
+  std::string fault;
+};
+
+// A kept run read back: a run journal, or a file written by "Exporter"
+// ("time;rpm" lines, CR LF, comma or point as decimal separator).
+struct RunRead {
+  std::vector<TRpmSample> samples;
+  std::optional<RunFault> fault;  // set: no samples
+};
+
+// The largest file taken for a run (8000 lines and a header are far less).
+inline constexpr std::size_t kMaxRunFileBytes = 1 << 20;
+
+// A journal's last line without its line end (the program stopped while
+// writing it) is left out; blank lines are skipped. The samples are at most
+// the store's capacity, with times from 0 to 3600 s that never go back and
+// engine speeds from 0 to 16383 rpm.
+RunRead ReadRun(std::string_view text);
+RunRead ReadRunFile(const std::string& path);
