@@ -1,0 +1,168 @@
+// A capture's journal: its file, its lines, its end, and what a folder or a
+// disk that fails does to it.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "Fakes.h"
+#include "journal/RunJournal.h"
+#include "journal/RunReader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// 21 December 2026 at 14:03:22.517, local time.
+constexpr double kStart = 46377.0 + (14 * 3600 + 3 * 60 + 22.517) / 86400.0;
+
+std::string TemporaryFolder() {
+  char pattern[] = "/tmp/run-journal-XXXXXX";
+  return mkdtemp(pattern);
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class RunJournalTest : public testing::Test {
+ protected:
+  RunJournalTest() {
+    // A zone three hours behind UTC, all year round.
+    setenv("TZ", "<-03>3", 1);
+    tzset();
+    link.Append("Interface ELM327 v2.1 détectée (38400 bauds).");
+    link.Append("Connection établie. Standard : EOBD");
+    link.Append("Protocole : ISO 15765-4 (CAN 11/500).");
+    log.lines.clear();
+  }
+  ~RunJournalTest() override { fs::remove_all(dir_); }
+
+  void Record(float time, float rpm) {
+    store.samples[static_cast<std::size_t>(store.sampleCount)] = {time, rpm};
+    ++store.sampleCount;
+  }
+  void Restart() { store.sampleCount = 0; }
+
+  const std::string dir_ = TemporaryFolder();
+  const std::string runs = dir_ + "/OBD2Vantrel/runs";
+  FakeSessionLog log;
+  LinkDescription link{log};
+  SampleStore store;
+  RunJournal journal{store, runs, "OBD2Vantrel B1.0", log};
+};
+
+TEST_F(RunJournalTest, CaptureIsWrittenWithItsHeaderSamplesAndEnd) {
+  journal.Begin(kStart, link);
+  EXPECT_EQ(journal.path(), runs + "/2026-12-21_14-03-22.obdrun");
+  Record(0.052f, 1000.0f);
+  Record(0.104f, 1012.0f);
+  journal.Follow();
+  Record(0.156f, 1030.0f);
+  journal.End(CaptureEnd::kStop);
+  EXPECT_EQ(Contents(journal.path()),
+            "# OBD2Vantrel run, format 1\n"
+            "# program: OBD2Vantrel B1.0\n"
+            "# interface: ELM327 v2.1 (38400 bauds)\n"
+            "# standard: EOBD\n"
+            "# protocol: ISO 15765-4 (CAN 11/500)\n"
+            "# start: 2026-12-21T14:03:22.517-03:00\n"
+            "0.052;1000\n"
+            "0.104;1012\n"
+            "0.156;1030\n"
+            "# end: 3 samples, stop\n");
+  EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(RunJournalTest, SamplesReachTheDiskWhileTheCaptureRuns) {
+  journal.Begin(kStart, link);
+  Record(0.052f, 1000.0f);
+  journal.Follow();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!Contents(journal.path()).ends_with("0.052;1000\n") &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(Contents(journal.path()).ends_with("# start: 2026-12-21T14:03:22.517-03:00\n"
+                                                 "0.052;1000\n"));
+  const RunRead read = ReadRunFile(journal.path());  // opens without its end line
+  EXPECT_FALSE(read.fault);
+  EXPECT_EQ(read.samples.size(), 1u);
+}
+
+// Two captures started within the same second, and a second "Démarrer"
+// during a capture: the first journal is ended, never replaced.
+TEST_F(RunJournalTest, NewCaptureEndsTheLastAndTakesANameOfItsOwn) {
+  journal.Begin(kStart, link);
+  Record(0.05f, 900.0f);
+  journal.Follow();
+  const std::string first = journal.path();
+  Restart();
+  journal.Begin(kStart + 0.4 / 86400.0, link);
+  EXPECT_EQ(journal.path(), runs + "/2026-12-21_14-03-22-2.obdrun");
+  Record(0.06f, 950.0f);
+  journal.End(CaptureEnd::kFull);
+  EXPECT_TRUE(Contents(first).ends_with("0.05;900\n# end: 1 samples, stop\n"));
+  EXPECT_TRUE(Contents(journal.path()).ends_with("0.06;950\n# end: 1 samples, full\n"));
+}
+
+// Reconnected with the capture still on ("Observer" again): the samples go
+// on in the same journal, whose end line moves after them.
+TEST_F(RunJournalTest, CaptureGoingOnAfterTheLinkWasLostContinuesTheJournal) {
+  journal.Begin(kStart, link);
+  Record(0.05f, 900.0f);
+  journal.End(CaptureEnd::kLost);
+  EXPECT_TRUE(Contents(journal.path()).ends_with("0.05;900\n# end: 1 samples, lost\n"));
+  journal.End(CaptureEnd::kClosed);  // the disconnect after the loss: already ended
+  EXPECT_TRUE(Contents(journal.path()).ends_with("# end: 1 samples, lost\n"));
+  Record(7.5f, 2000.0f);
+  journal.Follow();
+  Record(7.55f, 2100.0f);
+  journal.End(CaptureEnd::kStop);
+  EXPECT_TRUE(
+      Contents(journal.path()).ends_with("0.05;900\n7.5;2000\n7.55;2100\n# end: 3 samples, stop\n"));
+}
+
+TEST_F(RunJournalTest, StoreFilledFromElsewhereIsNotFollowed) {
+  journal.Begin(kStart, link);
+  Record(0.05f, 900.0f);
+  journal.End(CaptureEnd::kStop);
+  const std::string kept = Contents(journal.path());
+  journal.Forget();  // a run opened into the store
+  Record(0.1f, 950.0f);
+  journal.Follow();
+  journal.End(CaptureEnd::kStop);
+  EXPECT_EQ(Contents(journal.path()), kept);
+}
+
+TEST_F(RunJournalTest, FolderThatCannotBeWrittenIsSaidOnceAndTheCaptureGoesOn) {
+  std::ofstream(dir_ + "/file") << "not a folder";
+  RunJournal blocked(store, dir_ + "/file/runs", "OBD2Vantrel B1.0", log);
+  blocked.Begin(kStart, link);
+  Record(0.05f, 900.0f);
+  blocked.Follow();
+  blocked.End(CaptureEnd::kStop);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0], "Les captures ne peuvent pas être enregistrées dans " + dir_ +
+                              "/file/runs : Not a directory ; la capture continue en mémoire.");
+  EXPECT_EQ(blocked.path(), "");
+  EXPECT_EQ(store.sampleCount, 1);
+}
+
+TEST_F(RunJournalTest, NoFolderNoJournal) {
+  RunJournal none(store, "", "OBD2Vantrel B1.0", log);
+  none.Begin(kStart, link);
+  Record(0.05f, 900.0f);
+  none.End(CaptureEnd::kStop);
+  EXPECT_EQ(none.path(), "");
+  EXPECT_TRUE(log.lines.empty());
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// Kept runs read back: journals and export files, and every fault a file can
+// have, named by its line.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <string>
+
+#include "common/SampleStore.h"
+#include "journal/JournalFormat.h"
+#include "journal/RunReader.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kHeader =
+    "# OBD2Vantrel run, format 1\n"
+    "# program: OBD2Vantrel B1.0\n"
+    "# interface: ELM327 v2.1 (38400 bauds)\n"
+    "# standard: EOBD\n"
+    "# protocol: ISO 15765-4 (CAN 11/500)\n"
+    "# start: 2026-12-21T14:03:22.517+01:00\n";
+
+std::string Lines(int count, const char* line) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += line;
+  return text;
+}
+
+void ExpectSamples(const RunRead& read, const std::vector<TRpmSample>& expected) {
+  ASSERT_FALSE(read.fault) << read.fault->line << ": " << read.fault->fault;
+  ASSERT_EQ(read.samples.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(read.samples[i].Time),
+              std::bit_cast<std::uint32_t>(expected[i].Time))
+        << i;
+    EXPECT_EQ(read.samples[i].Rpm, expected[i].Rpm) << i;
+  }
+}
+
+// Every time a capture can store, and floats one step from round decimals,
+// read back bit for bit.
+TEST(RunReaderTest, JournalReadsBackTheStoredFloatsExactly) {
+  std::vector<TRpmSample> samples;
+  std::string text = kHeader;
+  for (int ms = 0; ms < 3600000; ms += 451) {
+    const float exact = static_cast<float>(ms * 0.001);
+    for (float time : {exact, std::nextafter(exact, 3600.0f)}) {
+      if (samples.size() == SampleStore::kCapacity) break;
+      samples.push_back({time, static_cast<float>(ms % 16384)});
+      text += journal::SampleLine(samples.back());
+    }
+  }
+  text += journal::EndLine(static_cast<int>(samples.size()), CaptureEnd::kFull);
+  ExpectSamples(ReadRun(text), samples);
+}
+
+TEST(RunReaderTest, JournalCutShortByACrashOpensWithItsWholeLines) {
+  ExpectSamples(ReadRun(kHeader + "0.052;1000\n0.104;1012\n0.15"), {{0.052f, 1000}, {0.104f, 1012}});
+  ExpectSamples(ReadRun(kHeader), {});
+  ExpectSamples(ReadRun("# OBD2Vantrel run, format 1\n# end: 0 samples, closed\n"), {});
+}
+
+TEST(RunReaderTest, ExportFilesOpenWithCommaOrPoint) {
+  ExpectSamples(ReadRun("0;1000\r\n1,5E-5;900\r\n0,0519192814826965;1012\r\n"),
+                {{0.0f, 1000}, {1.5e-5f, 900}, {0.0519192814826965f, 1012}});
+  ExpectSamples(ReadRun("12.3450002670288;2437\r\n12.5;2440"), {{12.345f, 2437}, {12.5f, 2440}});
+  ExpectSamples(ReadRun("0;1000\n\r\n0.5;1100\r\n\r\n"), {{0.0f, 1000}, {0.5f, 1100}});
+}
+
+TEST(RunReaderTest, BadFilesNameTheLineAndTheFault) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int line;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"empty", "", 0, "le fichier est vide"},
+      {"too big", std::string(kMaxRunFileBytes + 1, '1'), 0,
+       "le fichier est trop grand pour être un enregistrement"},
+      {"binary", "0;1000\r\n\x7f" "ELF\x02\x01\r\n", 2, "ce n'est pas du texte"},
+      {"NUL byte", "0;1000\r\n0.5;10\0" "00\r\n"s, 2, "ce n'est pas du texte"},
+      {"Latin-1 header", kHeader.substr(0, 28) + "# interface: r\xe9gime\n", 2,
+       "ce n'est pas du texte"},
+      {"no semicolon", "0;1000\r\n0.5 1100\r\n", 2, "ce n'est pas une ligne temps;régime"},
+      {"two semicolons", "0;1000;5\r\n", 1, "ce n'est pas une ligne temps;régime"},
+      {"word", "0;1000\r\n0.5;abc\r\n", 2, "ce n'est pas une ligne temps;régime"},
+      {"blank field", "0;\r\n", 1, "ce n'est pas une ligne temps;régime"},
+      {"spaces", " 0;1000\r\n", 1, "ce n'est pas une ligne temps;régime"},
+      {"plus sign", "+0.5;1000\r\n", 1, "ce n'est pas une ligne temps;régime"},
+      {"infinity", "inf;1000\r\n", 1, "ce n'est pas une ligne temps;régime"},
+      {"not a number", "0;nan\r\n", 1, "ce n'est pas une ligne temps;régime"},
+      {"comma in a journal", kHeader + "0,5;1000\n", 7, "ce n'est pas une ligne temps;régime"},
+      {"negative time", "-0.5;1000\r\n", 1, "temps hors de 0 à 3600 s"},
+      {"an hour", "3600;1000\r\n", 1, "temps hors de 0 à 3600 s"},
+      {"huge exponent", "1E400;1000\r\n", 1, "ce n'est pas une ligne temps;régime"},
+      {"speed too high", "0;16384\r\n", 1, "régime hors de 0 à 16383 tr/min"},
+      {"time going back", "0;1000\r\n0.5;1100\r\n0.4;1200\r\n", 3, "le temps revient en arrière"},
+      {"8001 samples", Lines(8001, "0;1000\r\n"), 8001, "plus de 8000 échantillons"},
+      {"other program's comment", "# dyno log\n0;1000\n", 1,
+       "ce n'est pas un enregistrement OBD2Vantrel"},
+      {"unknown version", "# OBD2Vantrel run, format 2\n0;1000\n", 1,
+       "format 2 inconnu (ce programme lit le format 1)"},
+      {"version unreadable", "# OBD2Vantrel run, format one\n", 1, "numéro de format illisible"},
+      {"header cut short", "# OBD2Vantrel run, for", 0, "en-tête incomplet"},
+      {"comment among samples", kHeader + "0;1000\n# note\n", 8,
+       "ligne d'en-tête au milieu des échantillons"},
+      {"end miscounted", kHeader + "0;1000\n# end: 2 samples, stop\n", 8,
+       "la ligne de fin annonce 2 échantillons, le fichier en contient 1"},
+      {"end reason unknown", kHeader + "0;1000\n# end: 1 samples, crash\n", 8,
+       "ligne de fin illisible"},
+      {"line after the end", kHeader + "# end: 0 samples, stop\n0;1000\n", 8,
+       "ligne après la fin de l'enregistrement"},
+  };
+  for (const Case& c : cases) {
+    const RunRead read = ReadRun(c.text);
+    ASSERT_TRUE(read.fault) << c.what;
+    EXPECT_EQ(read.fault->line, c.line) << c.what;
+    EXPECT_EQ(read.fault->fault, c.fault) << c.what;
+    EXPECT_TRUE(read.samples.empty()) << c.what;
+  }
+}
+
+TEST(RunReaderTest, FileThatCannotBeReadSaysWhy) {
+  const RunRead read = ReadRunFile("/nonexistent/run.obdrun");
+  ASSERT_TRUE(read.fault);
+  EXPECT_EQ(read.fault->line, 0);
+  EXPECT_EQ(read.fault->fault, "No such file or directory");
+}
+
+}  // namespace
