@@ -90,8 +90,9 @@ TEST_F(RunJournalTest, SamplesReachTheDiskWhileTheCaptureRuns) {
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  EXPECT_TRUE(Contents(journal.path()).ends_with("# start: 2026-12-21T14:03:22.517-03:00\n"
-                                                 "0.052;1000\n"));
+  EXPECT_TRUE(Contents(journal.path())
+                  .ends_with("# start: 2026-12-21T14:03:22.517-03:00\n"
+                             "0.052;1000\n"));
   const RunRead read = ReadRunFile(journal.path());  // opens without its end line
   EXPECT_FALSE(read.fault);
   EXPECT_EQ(read.samples.size(), 1u);
@@ -126,8 +127,8 @@ TEST_F(RunJournalTest, CaptureGoingOnAfterTheLinkWasLostContinuesTheJournal) {
   journal.Follow();
   Record(7.55f, 2100.0f);
   journal.End(CaptureEnd::kStop);
-  EXPECT_TRUE(
-      Contents(journal.path()).ends_with("0.05;900\n7.5;2000\n7.55;2100\n# end: 3 samples, stop\n"));
+  EXPECT_TRUE(Contents(journal.path())
+                  .ends_with("0.05;900\n7.5;2000\n7.55;2100\n# end: 3 samples, stop\n"));
 }
 
 TEST_F(RunJournalTest, StoreFilledFromElsewhereIsNotFollowed) {

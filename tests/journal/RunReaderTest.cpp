@@ -58,7 +58,8 @@ TEST(RunReaderTest, JournalReadsBackTheStoredFloatsExactly) {
 }
 
 TEST(RunReaderTest, JournalCutShortByACrashOpensWithItsWholeLines) {
-  ExpectSamples(ReadRun(kHeader + "0.052;1000\n0.104;1012\n0.15"), {{0.052f, 1000}, {0.104f, 1012}});
+  ExpectSamples(ReadRun(kHeader + "0.052;1000\n0.104;1012\n0.15"),
+                {{0.052f, 1000}, {0.104f, 1012}});
   ExpectSamples(ReadRun(kHeader), {});
   ExpectSamples(ReadRun("# OBD2Vantrel run, format 1\n# end: 0 samples, closed\n"), {});
 }
@@ -81,8 +82,14 @@ TEST(RunReaderTest, BadFilesNameTheLineAndTheFault) {
       {"empty", "", 0, "le fichier est vide"},
       {"too big", std::string(kMaxRunFileBytes + 1, '1'), 0,
        "le fichier est trop grand pour être un enregistrement"},
-      {"binary", "0;1000\r\n\x7f" "ELF\x02\x01\r\n", 2, "ce n'est pas du texte"},
-      {"NUL byte", "0;1000\r\n0.5;10\0" "00\r\n"s, 2, "ce n'est pas du texte"},
+      {"binary",
+       "0;1000\r\n\x7f"
+       "ELF\x02\x01\r\n",
+       2, "ce n'est pas du texte"},
+      {"NUL byte",
+       "0;1000\r\n0.5;10\0"
+       "00\r\n"s,
+       2, "ce n'est pas du texte"},
       {"Latin-1 header", kHeader.substr(0, 28) + "# interface: r\xe9gime\n", 2,
        "ce n'est pas du texte"},
       {"no semicolon", "0;1000\r\n0.5 1100\r\n", 2, "ce n'est pas une ligne temps;régime"},

@@ -1,0 +1,181 @@
+// Captures kept in their journals as the operations end them, and kept runs
+// opened back into the store.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "Fakes.h"
+#include "core/Obd2Vantrel.h"
+
+namespace {
+
+const std::string kSpeed = "41 0C 1A F8\r\r>";
+
+std::string TemporaryFolder() {
+  char pattern[] = "/tmp/run-keeping-XXXXXX";
+  return mkdtemp(pattern);
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The logic over fakes, its runs kept in a folder of its own.
+struct KeepingFixture {
+  explicit KeepingFixture(std::string runs = {})
+      : runsFolder(runs.empty() ? folder + "/runs" : std::move(runs)) {}
+  ~KeepingFixture() { std::filesystem::remove_all(folder); }
+
+  // An ELM327 clone brought to a proved link, as in the log.
+  void ProveElm327Link() {
+    logic.Connect();
+    for (const char* answer :
+         {"atz\r\rELM327 v1.5\r\r>", "ate0\rOK\r\r>", "OK\r\r>", "OK\r\r>", "?\r\r>", "OK\r\r>",
+          "OK\r\r>", "SEARCHING...\r41 1C 06\r\r>", "AUTO, ISO 15765-4 (CAN 11/500)\r\r>",
+          kSpeed.c_str(), kSpeed.c_str()}) {
+      port.Receive(answer);
+    }
+    ASSERT_EQ(logic.phase(), LinkPhase::kReady);
+  }
+  void Capture(int answers) {
+    logic.StartCapture();
+    for (int i = 0; i < answers; ++i) {
+      clock.Advance(0.05);
+      port.Receive(kSpeed);
+    }
+  }
+  std::size_t LinesStartingWith(const std::string& start) const {
+    return static_cast<std::size_t>(std::count_if(log.lines.begin(), log.lines.end(),
+                                                  [&](auto& l) { return l.starts_with(start); }));
+  }
+  std::string Write(const char* name, const std::string& text) const {
+    const std::string path = folder + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  const std::string folder = TemporaryFolder();
+  const std::string runsFolder;
+  FakeSerialPort port;
+  FakeSessionLog log;
+  FakeSessionView view;
+  FakeSelectionFrame frame;
+  CountingCanvas canvas;
+  FakeClock clock;
+  Obd2Vantrel logic{Obd2VantrelEnvironment{port,
+                                           log,
+                                           view,
+                                           frame,
+                                           canvas,
+                                           clock,
+                                           ',',
+                                           {},
+                                           nullptr,
+                                           nullptr,
+                                           runsFolder,
+                                           "OBD2Vantrel B1.0"}};
+};
+
+TEST(RunKeepingTest, JournalNamesTheLinkAndHowTheCaptureEnded) {
+  struct Case {
+    const char* end;
+    void (*act)(KeepingFixture&);
+  };
+  const Case cases[] = {
+      {"stop", [](KeepingFixture& f) { f.logic.StopCapture(); }},
+      {"lost", [](KeepingFixture& f) { f.port.events->Lost("device removed"); }},
+      {"closed", [](KeepingFixture& f) { f.logic.Disconnect(); }},
+      {"closed", [](KeepingFixture& f) { f.logic.Close(); }},
+  };
+  for (const Case& c : cases) {
+    KeepingFixture f;
+    f.ProveElm327Link();
+    f.Capture(3);
+    c.act(f);
+    const std::string text = Contents(f.logic.journal().path());
+    EXPECT_TRUE(
+        text.starts_with("# OBD2Vantrel run, format 1\n"
+                         "# program: OBD2Vantrel B1.0\n"
+                         "# interface: ELM327 v1.5 (9600 bauds)\n"
+                         "# standard: EOBD\n"
+                         "# protocol: ISO 15765-4 (CAN 11/500)\n"
+                         "# start: "))
+        << text;
+    EXPECT_TRUE(text.ends_with("0.05;1726\n0.1;1726\n0.15;1726\n# end: 3 samples, " +
+                               std::string(c.end) + "\n"))
+        << text;
+  }
+}
+
+TEST(RunKeepingTest, FullStoreEndsTheJournalWithEverySample) {
+  KeepingFixture f;
+  f.ProveElm327Link();
+  f.Capture(SampleStore::kCapacity);
+  ASSERT_EQ(f.view.messages.size(), 1u);
+  EXPECT_TRUE(Contents(f.logic.journal().path()).ends_with("\n# end: 8000 samples, full\n"));
+}
+
+TEST(RunKeepingTest, RunsFolderThatCannotBeWrittenLeavesTheCaptureGoingOn) {
+  KeepingFixture blocked("/dev/null/runs");
+  blocked.ProveElm327Link();
+  blocked.Capture(5);
+  blocked.logic.StopCapture();
+  EXPECT_EQ(blocked.logic.store().sampleCount, 5);
+  EXPECT_EQ(blocked.LinesStartingWith("Les captures ne peuvent pas être enregistrées dans "
+                                      "/dev/null/runs : "),
+            1u);
+  EXPECT_EQ(blocked.LinesStartingWith("Capture : 5 échantillons"), 1u);
+  EXPECT_TRUE(blocked.view.messages.empty());
+}
+
+TEST(RunKeepingTest, OpenedRunFillsTheStoreAsIfJustCaptured) {
+  KeepingFixture f;
+  f.frame.frameVisible = true;
+  const std::string path = f.Write("pull.txt", "0;1000\r\n0,5;4000\r\n1;7500\r\n");
+  f.logic.OpenRun(path);
+  ASSERT_EQ(f.logic.store().sampleCount, 3);
+  EXPECT_EQ(f.logic.store().samples[1].Time, 0.5f);
+  EXPECT_EQ(f.logic.store().samples[2].Rpm, 7500.0f);
+  EXPECT_EQ(f.log.lines.back(), "Enregistrement ouvert : « " + path +
+                                    " », 3 échantillons en 1,0 s (2,0 Hz), plus grand écart "
+                                    "0,500 s.");
+  EXPECT_TRUE(f.view.selectionAllowed);
+  EXPECT_FALSE(f.frame.frameVisible);
+  EXPECT_EQ(f.canvas.clears, 1);
+  EXPECT_EQ(f.view.fullScaleRpm, 8000);  // the speed axis holds 7500 rpm
+}
+
+TEST(RunKeepingTest, BadFileOrABusyLinkLeaveEverythingAsItWas) {
+  KeepingFixture f;
+  f.ProveElm327Link();
+  f.Capture(2);
+  f.logic.StopCapture();
+  f.port.Receive(kSpeed);  // the last request's answer
+  f.frame.frameVisible = true;
+  const int clears = f.canvas.clears;
+  const std::size_t lines = f.log.lines.size();
+  const std::string bad = f.Write("bad.txt", "0;1000\r\n0,5;4000\r\n0,4;4100\r\n");
+  f.logic.OpenRun(bad);
+  ASSERT_EQ(f.log.lines.size(), lines + 1);
+  EXPECT_EQ(f.log.lines.back(),
+            "Ouverture de « " + bad + " » impossible, ligne 3 : le temps revient en arrière.");
+
+  const std::string good = f.Write("good.txt", "0;1000\r\n");
+  f.logic.Observe();
+  f.logic.OpenRun(good);
+  ASSERT_EQ(f.log.lines.size(), lines + 3);
+  EXPECT_EQ(f.log.lines.back(), "Ouverture de « " + good +
+                                    " » refusée : arrêtez d'abord l'observation ou la capture "
+                                    "(« Stopper »).");
+  EXPECT_EQ(f.logic.store().sampleCount, 2);
+  EXPECT_EQ(f.logic.store().samples[1].Time, 0.1f);
+  EXPECT_TRUE(f.frame.frameVisible);
+  EXPECT_EQ(f.canvas.clears, clears);
+}
+
+}  // namespace
