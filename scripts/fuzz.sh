@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-15}"
-targets=(fuzz_serial_line fuzz_classify fuzz_speed_answer fuzz_format_float)
+targets=(fuzz_serial_line fuzz_classify fuzz_speed_answer fuzz_format_float fuzz_run_reader)
 
 scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -60,7 +60,8 @@ class JournalRunTest : public WindowSession {
   std::string ExportFrom(TForm1& window, const char* name, bool interpolated) {
     const std::string path = TempPath(name);
     window.findChild<QLineEdit*>("edExp")->setText(QString::fromStdString(path));
-    window.findChild<QRadioButton*>(interpolated ? "RadioButton2" : "RadioButton1")->setChecked(true);
+    window.findChild<QRadioButton*>(interpolated ? "RadioButton2" : "RadioButton1")
+        ->setChecked(true);
     window.findChild<QPushButton*>("btExp")->click();
     return Contents(path);
   }
@@ -81,8 +82,7 @@ TEST_F(JournalRunTest, RunReopenedFromItsJournalExportsWhatTheLiveRunExported) {
   EXPECT_NE(text.find("\n# interface: ELM323\n# standard: EOBD\n# protocol: unknown\n"),
             std::string::npos)
       << text.substr(0, 300);
-  EXPECT_TRUE(
-      text.ends_with("\n# end: " + std::to_string(store.sampleCount) + " samples, stop\n"));
+  EXPECT_TRUE(text.ends_with("\n# end: " + std::to_string(store.sampleCount) + " samples, stop\n"));
   const RunRead read = ReadRunFile(journal);
   ASSERT_FALSE(read.fault) << read.fault->line << " " << read.fault->fault;
   ASSERT_EQ(static_cast<int>(read.samples.size()), store.sampleCount);
@@ -104,9 +104,9 @@ TEST_F(JournalRunTest, RunReopenedFromItsJournalExportsWhatTheLiveRunExported) {
   const std::unique_ptr<TForm1> again = MakeForm();
   again->show();
   ASSERT_TRUE(Drop(*again, journal));
-  EXPECT_TRUE(LastLogLine(*again).startsWith(QString::fromStdString(
-      "Enregistrement ouvert : « " + journal + " », " + std::to_string(store.sampleCount) +
-      " échantillons en ")))
+  EXPECT_TRUE(LastLogLine(*again).startsWith(
+      QString::fromStdString("Enregistrement ouvert : « " + journal + " », " +
+                             std::to_string(store.sampleCount) + " échantillons en ")))
       << LastLogLine(*again).toStdString();
   EXPECT_TRUE(again->findChild<QPushButton*>("btSelec")->isEnabled());
   SelectOn(*again, 0.2 * last, 0.8 * last);

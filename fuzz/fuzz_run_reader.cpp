@@ -1,0 +1,64 @@
+// The kept-run reader on arbitrary files: it never crashes, a fault names a
+// line of the file, and what it accepts is a run the store can hold, which
+// a journal writes and reads back bit for bit.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "common/SampleStore.h"
+#include "journal/JournalFormat.h"
+#include "journal/RunReader.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+int LineCount(std::string_view text) {
+  int lines = 1;
+  for (char c : text) lines += c == '\n';
+  return lines;
+}
+
+void CheckRun(const RunRead& read) {
+  Check(read.samples.size() <= SampleStore::kCapacity);
+  for (std::size_t i = 0; i < read.samples.size(); ++i) {
+    const TRpmSample& s = read.samples[i];
+    Check(s.Time >= 0.0f && s.Time < 3600.0f && s.Rpm >= 0.0f && s.Rpm <= 16383.0f);
+    if (i > 0) Check(s.Time >= read.samples[i - 1].Time);
+  }
+}
+
+// The samples as a journal writes them, read back.
+void CheckRoundTrip(const RunRead& read) {
+  std::string journal = journal::HeaderText({"fuzz", "", "", "", 46377.5, 60});
+  for (const TRpmSample& s : read.samples) journal += journal::SampleLine(s);
+  journal += journal::EndLine(static_cast<int>(read.samples.size()), CaptureEnd::kStop);
+  const RunRead again = ReadRun(journal);
+  Check(!again.fault && again.samples.size() == read.samples.size());
+  for (std::size_t i = 0; i < read.samples.size(); ++i) {
+    Check(std::bit_cast<std::uint32_t>(again.samples[i].Time) ==
+          std::bit_cast<std::uint32_t>(read.samples[i].Time));
+    Check(again.samples[i].Rpm == read.samples[i].Rpm);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const RunRead read = ReadRun(text);
+  if (read.fault) {
+    Check(read.samples.empty() && !read.fault->fault.empty());
+    Check(read.fault->line >= 0 && read.fault->line <= LineCount(text));
+    return 0;
+  }
+  CheckRun(read);
+  CheckRoundTrip(read);
+  return 0;
+}
