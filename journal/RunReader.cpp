@@ -81,10 +81,18 @@ std::optional<T> Number(std::string_view field, bool commaAllowed) {
   return value;
 }
 
+// A text editor may have put one in front of an export.
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kMark)) text.remove_prefix(kMark.size());
+  return text;
+}
+
 // Reads the lines of one file, journal or export, into samples.
 class RunParser {
  public:
-  explicit RunParser(std::string_view text) : text_(text), journal_(text.starts_with('#')) {}
+  explicit RunParser(std::string_view text)
+      : text_(WithoutByteOrderMark(text)), journal_(text_.starts_with('#')) {}
 
   RunRead Parse();
 

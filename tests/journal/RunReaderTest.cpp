@@ -69,6 +69,9 @@ TEST(RunReaderTest, ExportFilesOpenWithCommaOrPoint) {
                 {{0.0f, 1000}, {1.5e-5f, 900}, {0.0519192814826965f, 1012}});
   ExpectSamples(ReadRun("12.3450002670288;2437\r\n12.5;2440"), {{12.345f, 2437}, {12.5f, 2440}});
   ExpectSamples(ReadRun("0;1000\n\r\n0.5;1100\r\n\r\n"), {{0.0f, 1000}, {0.5f, 1100}});
+  ExpectSamples(ReadRun("\xEF\xBB\xBF"
+                        "0;1000\r\n"),
+                {{0.0f, 1000}});  // saved by an editor
 }
 
 TEST(RunReaderTest, BadFilesNameTheLineAndTheFault) {
