@@ -81,7 +81,9 @@ void Obd2Vantrel::AlarmRang() {
 
 void Obd2Vantrel::WatchdogRang() {
   try {
-    if (!loop_.RequestTimedOut(session_.TakeUnfinishedAnswer())) Disconnect();
+    if (loop_.RequestTimedOut(session_.TakeUnfinishedAnswer())) return;
+    journal_.End(CaptureEnd::kLost);
+    Disconnect();
   } catch (const PortError& e) {
     WriteFailed(e);
   }
@@ -89,6 +91,7 @@ void Obd2Vantrel::WatchdogRang() {
 
 void Obd2Vantrel::WriteFailed(const std::exception& e) {
   log_.Append("Liaison perdue avec l'interface : " + std::string(e.what()));
+  journal_.End(CaptureEnd::kLost);
   Disconnect();
 }
 
