@@ -1,5 +1,7 @@
-// obd_bench: how close the program comes to the serial link's limit, through
-// the window and obd-sim on a pseudo-terminal. Prints one table.
+// obd_bench: how close the program comes to the fastest client there can be
+// on the same serial link, through the window and obd-sim on a
+// pseudo-terminal. Prints one table. An argument keeps only the polling rows
+// whose names contain it (the link rows go together).
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -8,6 +10,7 @@
 
 #include "app/TForm1.h"
 #include "app/WindowFonts.h"
+#include "bench/BusyWindow.h"
 #include "bench/ChartExportRun.h"
 #include "bench/LinkProfile.h"
 #include "bench/LinkRows.h"
@@ -26,9 +29,6 @@ constexpr int kRealisticAnswers = 40;
 constexpr int kFastAnswers = 150;
 constexpr int kLinkAnswers = 2000;
 constexpr int kLoggedAnswers = 100'000;
-constexpr double kLinkRatio = 0.98;
-// The ELM327 with the response count: only the ECU and the wire limit.
-constexpr double kElm327CountRatio = 0.95;
 constexpr double kGrowthP99Us = 1000;
 constexpr double kBytesPerLoggedAnswer = 300;
 constexpr double kChartMs = 20;
@@ -43,8 +43,7 @@ struct Elm327Run {
   int answers;
 };
 
-// About ten seconds of polling each; the clone waits its adaptive timeout
-// after every answer, so its ratio is information only.
+// About ten seconds of polling each.
 constexpr Elm327Run kElm327Runs[] = {
     {Elm327Config::Variant::kGenuine, 38400, 0, 3000},
     {Elm327Config::Variant::kGenuine, 38400, 10, 1000},
@@ -58,18 +57,27 @@ LinkProfile Elm327Profile(const Elm327Run& r) {
   config.variant = r.variant;
   config.baudRate = r.baudRate;
   config.ecuAnswerUs = r.answerMs * 1000;
-  const bool counted = r.variant == Elm327Config::Variant::kGenuine;
-  return LinkProfile::Elm327(config, counted ? std::optional(kElm327CountRatio) : std::nullopt);
+  return LinkProfile::Elm327(config);
 }
 
-LinkFigures RunInFreshWindow(const LinkRun& run, const LinkProfile& profile, int answers) {
+// The bare client's run, then the program's in a fresh window, one after
+// the other so that both see the machine in the same state.
+struct FloorAndProgram {
+  LinkFigures bare;
+  LinkFigures program;
+};
+
+FloorAndProgram RunBoth(const LinkRun& run, const LinkProfile& profile, int answers) {
+  FloorAndProgram f;
+  f.bare = run.RunBare(profile, answers);
   TForm1 form;
   form.show();
-  return run.Run(form, profile, answers);
+  f.program = run.Run(form, profile, answers);
+  return f;
 }
 
 // The link profile again once the session log holds a long session's trace.
-LinkFigures RunAfterLongLog(ResultTable& table, const LinkRun& run, const LinkProfile& link) {
+FloorAndProgram RunAfterLongLog(ResultTable& table, const LinkRun& run, const LinkProfile& link) {
   TForm1 form;
   form.show();
   const std::int64_t before = ResidentMemory::Bytes();
@@ -82,37 +90,65 @@ LinkFigures RunAfterLongLog(ResultTable& table, const LinkRun& run, const LinkPr
              N::Number(before / 1e6, 1) + " / " + N::Number(after / 1e6, 1));
   table.Checked(run100k, "memory per logged answer, bytes", N::Number(perAnswer, 0), "≤ 300",
                 perAnswer <= kBytesPerLoggedAnswer);
-  return run.Run(form, link, kLinkAnswers);
+  FloorAndProgram f;
+  f.bare = run.RunBare(link, kLinkAnswers);
+  f.program = run.Run(form, link, kLinkAnswers);
+  return f;
+}
+
+// The link profile with the chart and the labels redrawn all along.
+FloorAndProgram RunInBusyWindow(const LinkRun& run, const LinkProfile& link) {
+  FloorAndProgram f;
+  f.bare = run.RunBare(link, kLinkAnswers);
+  TForm1 form;
+  form.show();
+  const BusyWindow busy(form);
+  f.program = run.Run(form, link, kLinkAnswers);
+  return f;
 }
 
 // What the pseudo-terminal alone costs: part of every turnaround below, and
 // a floor no program on this machine can go under.
-Distribution AddPtyFloorRow(ResultTable& table) {
+void AddPtyFloorRow(ResultTable& table) {
   const Distribution us = PtyRoundTrip::Measure(1000, 5000);
   table.Info("pseudo-terminal alone", "echo round trip p50/p99/max, ms", N::Spread(us));
-  return us;
 }
 
-void AddElm323Rows(ResultTable& table, LinkRows& rows, const LinkRun& run) {
-  const LinkProfile realistic = LinkProfile::Elm323(SimTiming::Realistic(), std::nullopt);
-  rows.Add("realistic", realistic, RunInFreshWindow(run, realistic, kRealisticAnswers));
-  const LinkProfile fast = LinkProfile::Elm323(SimTiming::Fast(), std::nullopt);
-  rows.Add("fast", fast, RunInFreshWindow(run, fast, kFastAnswers));
-  const LinkProfile link = LinkProfile::Elm323(SimTiming::Link(), kLinkRatio);
-  const LinkFigures linkFigures = RunInFreshWindow(run, link, kLinkAnswers);
-  rows.Add("link", link, linkFigures);
-  const LinkFigures grown = RunAfterLongLog(table, run, link);
-  rows.Add("link, 100k logged", link, grown);
+// The polling rows whose run names contain this text; all when empty.
+struct RowFilter {
+  std::string part;
+  bool Wants(const std::string& run) const { return run.find(part) != std::string::npos; }
+};
+
+void AddElm323Rows(ResultTable& table, LinkRows& rows, const LinkRun& run,
+                   const RowFilter& filter) {
+  for (const auto& [timing, answers] :
+       {std::pair{SimTiming::Realistic(), kRealisticAnswers}, {SimTiming::Fast(), kFastAnswers}}) {
+    const LinkProfile profile = LinkProfile::Elm323(timing);
+    if (!filter.Wants(profile.name)) continue;
+    const FloorAndProgram f = RunBoth(run, profile, answers);
+    rows.Add(profile.name, f.program, f.bare);
+  }
+  const LinkProfile link = LinkProfile::Elm323(SimTiming::Link());
+  if (!filter.Wants(link.name)) return;
+  const FloorAndProgram l = RunBoth(run, link, kLinkAnswers);
+  rows.Add(link.name, l.program, l.bare);
+  const FloorAndProgram grown = RunAfterLongLog(table, run, link);
+  rows.Add("link, 100k logged", grown.program, grown.bare);
   const double growthUs =
-      grown.turnaroundUs.Percentile(0.99) - linkFigures.turnaroundUs.Percentile(0.99);
+      grown.program.turnaroundUs.Percentile(0.99) - l.program.turnaroundUs.Percentile(0.99);
   table.Checked("link, 100k logged", "turnaround p99 growth, ms", N::Number(growthUs / 1000, 3),
                 "≤ 1", growthUs <= kGrowthP99Us);
+  const FloorAndProgram busy = RunInBusyWindow(run, link);
+  rows.Add("link, chart and labels redrawn every 100 ms", busy.program, busy.bare);
 }
 
-void AddElm327Rows(LinkRows& rows, const LinkRun& run) {
+void AddElm327Rows(LinkRows& rows, const LinkRun& run, const RowFilter& filter) {
   for (const Elm327Run& r : kElm327Runs) {
     const LinkProfile profile = Elm327Profile(r);
-    rows.Add(profile.name, profile, RunInFreshWindow(run, profile, r.answers));
+    if (!filter.Wants(profile.name)) continue;
+    const FloorAndProgram f = RunBoth(run, profile, r.answers);
+    rows.Add(profile.name, f.program, f.bare);
   }
 }
 
@@ -142,10 +178,11 @@ int main(int argc, char* argv[]) {
   QTemporaryDir dir;
   const LinkRun run(OBD_SIM_PATH, dir.path().toStdString());
   ResultTable table;
-  const Distribution echoUs = AddPtyFloorRow(table);
-  LinkRows rows(table, echoUs);
-  AddElm323Rows(table, rows, run);
-  AddElm327Rows(rows, run);
+  AddPtyFloorRow(table);
+  LinkRows rows(table);
+  const RowFilter filter{argc > 1 ? argv[1] : ""};
+  AddElm323Rows(table, rows, run, filter);
+  AddElm327Rows(rows, run, filter);
   AddChartRows(table, dir.path().toStdString() + "/export.txt");
   table.Print();
   return errors == 0 ? 0 : 1;

@@ -12,6 +12,8 @@ class Distribution {
   double Percentile(double p) const;
   double Median() const { return Percentile(0.5); }
   double Max() const { return Percentile(1.0); }
+  // 0 when empty.
+  double Mean() const;
 
  private:
   std::vector<double> values_;

@@ -1,30 +1,34 @@
 #include "bench/Elm327PollExchange.h"
 
-#include <array>
 #include <stdexcept>
-#include <string>
 
 #include "adapter/elm327/Elm327Commands.h"
 
+std::vector<std::string> Elm327PollExchange::SetUp() {
+  const std::string countCheck = std::string(elm327::kCountCheckPrefix) + "1\r";
+  return {std::string(elm327::kReset),
+          std::string(elm327::kEchoOff),
+          std::string(elm327::kLinefeedsOff),
+          std::string(elm327::kHeadersOff),
+          std::string(elm327::kSpacesOff),
+          std::string(elm327::kAdaptiveTiming2),
+          std::string(elm327::kAutomaticProtocol),
+          std::string(elm327::kStandardRequest),
+          std::string(elm327::kDescribeProtocol),
+          std::string(elm327::kSpeedCheck),
+          countCheck};
+}
+
+std::string Elm327PollExchange::FirstPoll() {
+  return std::string(elm327::kSpeedPollPrefix) + "1\r";
+}
+
 std::int64_t Elm327PollExchange::Us(const Elm327Config& config) {
   if (config.ecuCount != 1) throw std::invalid_argument("one ECU only");
-  const std::string countCheck = std::string(elm327::kCountCheckPrefix) + "1\r";
-  const std::string firstPoll = std::string(elm327::kSpeedPollPrefix) + "1\r";
-  const std::array<std::string_view, 12> setUp = {elm327::kReset,
-                                                  elm327::kEchoOff,
-                                                  elm327::kLinefeedsOff,
-                                                  elm327::kHeadersOff,
-                                                  elm327::kSpacesOff,
-                                                  elm327::kAdaptiveTiming2,
-                                                  elm327::kAutomaticProtocol,
-                                                  elm327::kStandardRequest,
-                                                  elm327::kDescribeProtocol,
-                                                  elm327::kSpeedCheck,
-                                                  countCheck,
-                                                  firstPoll};
   Elm327Model model(SimScenario{}, config);
   std::int64_t nowUs = 0;
-  for (std::string_view command : setUp) nowUs = Exchange(model, command, nowUs);
+  for (const std::string& command : SetUp()) nowUs = Exchange(model, command, nowUs);
+  nowUs = Exchange(model, FirstPoll(), nowUs);
   return model.PollExchangeUs(elm327::kRepeat);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "sim/Elm327Config.h"
 #include "sim/Elm327Model.h"
@@ -15,6 +17,9 @@
 class Elm327PollExchange {
  public:
   static std::int64_t Us(const Elm327Config& config);
+  // The commands before the first poll, each with its CR.
+  static std::vector<std::string> SetUp();
+  static std::string FirstPoll();
 
  private:
   // Sends text at atUs; returns when the prompt has left the chip.

@@ -1,20 +1,26 @@
 #include "bench/LinkProfile.h"
 
+#include "adapter/elm323/Elm323Dialogue.h"
+#include "adapter/elm327/Elm327Commands.h"
 #include "bench/Elm327PollExchange.h"
 
-LinkProfile LinkProfile::Elm323(const SimTiming& timing, std::optional<double> ratioTarget) {
+LinkProfile LinkProfile::Elm323(const SimTiming& timing) {
   const std::string name(timing.name);
-  return {name, {"--timing", name}, timing.PollExchangeUs(), ratioTarget};
+  const PollScript script{
+      Elm323Dialogue::kBaudRate, {"atz\r", "ate0\r", "011c\r", "010c\r"}, "\r", "\r"};
+  return {name, {"--timing", name}, timing.PollExchangeUs(), script};
 }
 
-LinkProfile LinkProfile::Elm327(const Elm327Config& config, std::optional<double> ratioTarget) {
+LinkProfile LinkProfile::Elm327(const Elm327Config& config) {
   const bool clone = config.variant == Elm327Config::Variant::kClone;
   const std::string variant = clone ? "clone" : "genuine";
   const std::string baud = std::to_string(config.baudRate);
   const std::string answerMs = std::to_string(config.ecuAnswerUs / 1000);
+  const PollScript script{config.baudRate, Elm327PollExchange::SetUp(),
+                          Elm327PollExchange::FirstPoll(), std::string(elm327::kRepeat)};
   return {"ELM327 " + variant + " " + baud + " bd, ECU " + answerMs + " ms",
           {"--family", "elm327", "--variant", variant, "--bus", "can", "--ecus", "1", "--baud",
            baud, "--answer-ms", answerMs},
           Elm327PollExchange::Us(config),
-          ratioTarget};
+          script};
 }

@@ -1,61 +1,79 @@
 #include "bench/LinkRows.h"
 
+#include <cstdio>
+
 using N = ResultTable;
 
-void LinkRows::Add(const std::string& run, const LinkProfile& profile, const LinkFigures& f) {
-  AddRate(run, profile, f);
-  AddTimes(run, f);
+namespace {
+
+std::string Counted(const LinkFigures& f) {
+  return std::to_string(f.samples) + ", " + std::to_string(f.wrongSamples);
 }
 
-void LinkRows::AddRate(const std::string& run, const LinkProfile& profile, const LinkFigures& f) {
-  table_.Checked(run, "answers recorded, of them wrong or lost",
-                 std::to_string(f.samples) + ", " + std::to_string(f.wrongSamples), "0 wrong",
-                 f.wrongSamples == 0);
-  table_.Info(run, "answers per second", N::Number(f.answersPerSecond, 2));
-  table_.Info(run, "link limit per second (1e6 / exchange µs)", N::Number(f.limitPerSecond, 2));
-  const std::string ratio = N::Number(f.Ratio(), 3);
-  if (profile.ratioTarget) {
-    table_.Checked(run, "ratio to the limit", ratio, "≥ " + N::Number(*profile.ratioTarget, 2),
-                   f.Ratio() >= *profile.ratioTarget);
-  } else {
-    table_.Info(run, "ratio to the limit", ratio);
-  }
-  // The simulator writes each prompt a little after it is due (see below),
-  // and the pseudo-terminal's round trip comes on top: the program cannot win
-  // that time back.
-  const double exchangeUs = 1e6 / f.limitPerSecond;
-  const double withLag = 1e6 / (exchangeUs + f.simulatorLagUs.Median());
-  table_.Info(run, "  ratio to the limit plus the simulator's median lag",
-              N::Number(f.answersPerSecond / withLag, 3));
-  const double withFloor = 1e6 / (exchangeUs + f.simulatorLagUs.Median() + echoUs_.Median());
-  table_.Info(run, "  same, plus the echo's median too",
-              N::Number(f.answersPerSecond / withFloor, 3));
+std::string SignedMs(double us) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%+.3f", us / 1000);
+  return text;
 }
 
-void LinkRows::AddTimes(const std::string& run, const LinkFigures& f) {
-  const Distribution& turn = f.turnaroundUs;
-  table_.Checked(
-      run, "turnaround p50/p99/max, ms", N::Spread(turn),
-      EchoPlus(0.5, kTurnaroundP50AddedUs) + ", " + EchoPlus(0.99, kTurnaroundP99AddedUs),
-      WithinEchoPlus(turn, 0.5, kTurnaroundP50AddedUs) &&
-          WithinEchoPlus(turn, 0.99, kTurnaroundP99AddedUs));
-  // Checked against when the prompt was written, as the turnaround is: the
-  // simulator's lag before that is not the program's.
-  table_.Info(run, "time-stamp error p50/p99/max, ms", N::Spread(f.stampErrorUs));
-  table_.Checked(run, "  same, against the prompt's write, ms", N::Spread(f.stampErrorWrittenUs),
-                 EchoPlus(0.99, kStampErrorP99AddedUs),
-                 WithinEchoPlus(f.stampErrorWrittenUs, 0.99, kStampErrorP99AddedUs));
-  table_.Info(run, "  simulator's lag writing the prompt, ms", N::Spread(f.simulatorLagUs));
-  table_.Info(run, "  clock mapping uncertainty, ms",
-              "± " + N::Number(f.clockUncertaintyUs / 1000.0, 3));
+}  // namespace
+
+void LinkRows::Add(const std::string& run, const LinkFigures& program, const LinkFigures& bare) {
+  AddRate(run, program, bare);
+  AddTurnarounds(run, program, bare);
+  AddStamps(run, program, bare);
+  table_.Info(run, "  clock mapping uncertainty, program / bare, ms",
+              "± " + N::Number(program.clockUncertaintyUs / 1000.0, 3) + " / ± " +
+                  N::Number(bare.clockUncertaintyUs / 1000.0, 3));
 }
 
-std::string LinkRows::EchoPlus(double p, double addedUs) const {
-  std::string text(1, 'p');
-  text += N::Number(p * 100, 0) + " ≤ " + N::Number(echoUs_.Percentile(p) / 1000, 3);
-  return text + "+" + N::Number(addedUs / 1000, 1);
+void LinkRows::AddRate(const std::string& run, const LinkFigures& program,
+                       const LinkFigures& bare) {
+  const FloorComparison floor(program, bare);
+  table_.Checked(run, "answers recorded, of them wrong or lost, program / bare",
+                 Counted(program) + " / " + Counted(bare), "0 wrong",
+                 program.wrongSamples == 0 && bare.wrongSamples == 0);
+  table_.Info(run, "answers per second, program / bare",
+              N::Number(program.answersPerSecond, 2) + " / " + N::Number(bare.answersPerSecond, 2));
+  table_.Checked(run, "  ratio to bare", N::Number(floor.RateRatio(), 3),
+                 "≥ " + N::Number(FloorComparison::kRateRatio, 2), floor.RateMet());
+  table_.Info(run, "  link limit per second (1e6 / exchange µs)",
+              N::Number(program.limitPerSecond, 2));
+  table_.Info(run, "  ratio to the limit, program / bare",
+              N::Number(program.Ratio(), 3) + " / " + N::Number(bare.Ratio(), 3));
 }
 
-bool LinkRows::WithinEchoPlus(const Distribution& us, double p, double addedUs) const {
-  return us.Count() > 0 && us.Percentile(p) <= echoUs_.Percentile(p) + addedUs;
+void LinkRows::AddTurnarounds(const std::string& run, const LinkFigures& program,
+                              const LinkFigures& bare) {
+  const FloorComparison floor(program, bare);
+  table_.Info(run, "turnaround p50/p99/max, program, ms", N::Spread(program.turnaroundUs));
+  table_.Info(run, "turnaround p50/p99/max, bare, ms", N::Spread(bare.turnaroundUs));
+  table_.Info(run, "  mean, program / bare, ms",
+              N::Number(program.turnaroundUs.Mean() / 1000, 3) + " / " +
+                  N::Number(bare.turnaroundUs.Mean() / 1000, 3));
+  table_.Checked(run, "  p50 added to bare, ms", SignedMs(floor.TurnaroundAddedUs(0.5)),
+                 "≤ +" + N::Number(FloorComparison::kTurnaroundP50AddedUs / 1000, 2),
+                 floor.TurnaroundP50Met());
+  table_.Checked(run, "  p99 added to bare, ms", SignedMs(floor.TurnaroundAddedUs(0.99)),
+                 "≤ +" + N::Number(FloorComparison::kTurnaroundP99AddedUs / 1000, 2),
+                 floor.TurnaroundP99Met());
+}
+
+// Checked against when the prompt was written, as the turnaround is: the
+// simulator's lag before that is not the program's.
+void LinkRows::AddStamps(const std::string& run, const LinkFigures& program,
+                         const LinkFigures& bare) {
+  const FloorComparison floor(program, bare);
+  table_.Info(run, "time-stamp error p50/p99/max, program, ms", N::Spread(program.stampErrorUs));
+  table_.Checked(run, "  same, against the prompt's write", N::Spread(program.stampErrorWrittenUs),
+                 "p99 ≤ " + N::Number(bare.turnaroundUs.Percentile(0.99) / 1000, 3) + "+" +
+                     N::Number(FloorComparison::kStampP99AddedUs / 1000, 1),
+                 floor.StampMet());
+  table_.Info(run, "  bare, against the prompt's write, ms", N::Spread(bare.stampErrorWrittenUs));
+  table_.Info(run, "  simulator's lag writing the prompt p50/p99/max, program, ms",
+              N::Spread(program.simulatorLagUs));
+  table_.Info(run, "  same, bare, ms", N::Spread(bare.simulatorLagUs));
+  table_.Info(run, "  mean, program / bare, ms",
+              N::Number(program.simulatorLagUs.Mean() / 1000, 3) + " / " +
+                  N::Number(bare.simulatorLagUs.Mean() / 1000, 3));
 }

@@ -1,6 +1,7 @@
 #include "bench/LinkRun.h"
 
 #include "SimProcess.h"
+#include "bench/BareClient.h"
 #include "bench/FormDriver.h"
 #include "bench/ProgramOrigin.h"
 #include "bench/RunAnalysis.h"
@@ -26,18 +27,31 @@ RecordedRun Recorded(const Obd2Vantrel& logic, const ClockOffset& programOrigin)
 }  // namespace
 
 LinkFigures LinkRun::Run(TForm1& form, const LinkProfile& profile, int samples) const {
-  const std::string truthPath = workDir_ + "/" + profile.name + "-truth.csv";
-  const std::string trafficPath = workDir_ + "/" + profile.name + "-traffic.log";
+  return Measure(profile, profile.name, [&](const std::string& devicePath) {
+    FormDriver driver(form);
+    driver.Connect(devicePath);
+    driver.Capture(samples, TimeoutMs(profile, samples));
+    const RecordedRun run = Recorded(form.Logic(), ProgramOrigin::Measure(form.SteadyClock()));
+    driver.Disconnect();
+    return run;
+  });
+}
+
+LinkFigures LinkRun::RunBare(const LinkProfile& profile, int samples) const {
+  return Measure(profile, profile.name + " bare", [&](const std::string& devicePath) {
+    return BareClient::Poll(devicePath, profile.script, samples);
+  });
+}
+
+LinkFigures LinkRun::Measure(const LinkProfile& profile, const std::string& stem,
+                             const Client& client) const {
+  const std::string truthPath = workDir_ + "/" + stem + "-truth.csv";
+  const std::string trafficPath = workDir_ + "/" + stem + "-traffic.log";
   std::vector<std::string> options = profile.simulatorOptions;
   options.insert(options.end(), {"--traffic", trafficPath});
   SimProcess sim(simulatorPath_, options, truthPath);
   const ClockOffset simOrigin = SimulatorOrigin::Measure(sim.DevicePath(), trafficPath);
-
-  FormDriver driver(form);
-  driver.Connect(sim.DevicePath());
-  driver.Capture(samples, TimeoutMs(profile, samples));
-  const RecordedRun run = Recorded(form.Logic(), ProgramOrigin::Measure(form.SteadyClock()));
-  driver.Disconnect();
+  const RecordedRun run = client(sim.DevicePath());
   sim.Stop();
   return RunAnalysis(profile.exchangeUs, run, simOrigin, sim.Truth(),
                      TrafficFile::Read(trafficPath))

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "bench/LinkFigures.h"
+
+// The program's figures of a polling run set against the bare client's on
+// the same simulator set-up at the same moment, and the targets between
+// them: the rate within 1 %, the turnaround within 0.05 ms at the median
+// and 0.3 ms at p99, and a time stamp (against the prompt's write) off by no
+// more at p99 than the bare turnaround's p99 plus half a millisecond.
+class FloorComparison {
+ public:
+  static constexpr double kRateRatio = 0.99;
+  static constexpr double kTurnaroundP50AddedUs = 50;
+  static constexpr double kTurnaroundP99AddedUs = 300;
+  static constexpr double kStampP99AddedUs = 500;
+
+  FloorComparison(const LinkFigures& program, const LinkFigures& bare)
+      : program_(program), bare_(bare) {}
+
+  double RateRatio() const;
+  // Program less bare at percentile p, in microseconds.
+  double TurnaroundAddedUs(double p) const;
+  // The stamp error's p99 allowed: the bare turnaround's p99 plus the margin.
+  double StampP99LimitUs() const;
+
+  bool RateMet() const;
+  bool TurnaroundP50Met() const;
+  bool TurnaroundP99Met() const;
+  bool StampMet() const;
+
+ private:
+  bool BothTimed() const;
+
+  const LinkFigures& program_;
+  const LinkFigures& bare_;
+};
