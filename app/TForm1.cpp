@@ -13,6 +13,7 @@
 
 #include "app/BevelFrame.h"
 #include "app/ChartDescription.h"
+#include "app/GroupBackgroundFill.h"
 #include "app/WebLinks.h"
 #include "common/Win1252.h"
 #include "platform/EventGuard.h"
@@ -286,6 +287,8 @@ void TForm1::BuildControle() {
   lbTime = MakeLabel(GroupBox3, "lbTime", "lbTime", 128, 156);
   MakeLabel(GroupBox3, "Label13", "Fréquence :", 16, 172);
   lbFreq = MakeLabel(GroupBox3, "lbFreq", "lbFreq", 128, 172);
+  new GroupBackgroundFill(*GroupBox3,
+                          {ProgressBar1, ComLed1, ComLed2, ComLed3, lbOut, lbIn, lbTime, lbFreq});
 }
 
 void TForm1::BuildChartGroup() {
@@ -305,6 +308,7 @@ void TForm1::BuildChartGroup() {
   pb2->setValue(0);
   pb2->setTextVisible(false);
   MakeLabel(GroupBox4, "lbRpmMin", "0", 117, 184);
+  new GroupBackgroundFill(*GroupBox4, {lbRpm, lbRpmMax, pb2});
   Shape1 = Named(new QFrame(GroupBox4), "Shape1");
   Shape1->setGeometry(152, 24, 553, 177);
   Shape1->setStyleSheet("QFrame#Shape1 { background: white; border: 1px solid black; }");

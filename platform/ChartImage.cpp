@@ -16,6 +16,8 @@ ChartImage::ChartImage(const ImageCanvas& canvas, QWidget* parent)
   setAccessibleName("img1");
   setFixedSize(canvas.Image().size());
   setMouseTracking(true);
+  // The picture covers the widget: a repaint need not draw what lies below.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void ChartImage::paintEvent(QPaintEvent*) {

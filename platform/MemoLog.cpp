@@ -4,7 +4,6 @@
 
 MemoLog::MemoLog(QPlainTextEdit& memo) : memo_(memo) {
   flushTimer_.setSingleShot(true);
-  flushTimer_.setInterval(kFlushIntervalMs);
   connect(&flushTimer_, &QTimer::timeout, this, &MemoLog::Flush);
 }
 
@@ -17,10 +16,12 @@ void MemoLog::Append(std::string_view line) {
   text.replace(QChar(0), QChar(0x2400));  // a NUL shows as its symbol
   if (pendingLines_ > 0) pending_ += QChar::LineSeparator;
   pending_ += text;
+  // A full paragraph goes to the widget on the event loop's next pass, never
+  // within the handling that logged it: a request may be due right after.
   if (++pendingLines_ >= kLinesPerParagraph) {
-    Flush();
+    if (flushTimer_.interval() != 0 || !flushTimer_.isActive()) flushTimer_.start(0);
   } else if (!flushTimer_.isActive()) {
-    flushTimer_.start();
+    flushTimer_.start(kFlushIntervalMs);
   }
 }
 

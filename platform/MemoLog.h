@@ -7,9 +7,10 @@
 #include "common/SessionLog.h"
 
 // The session log on a read-only plain-text box, never trimmed. Lines reach
-// the widget in order, a few at a time: those appended within one flush
-// interval become one paragraph of separate lines, so a long polling run
-// costs little memory per line and logging never slows an answer's handling.
+// the widget in order, a few at a time, from the event loop: those appended
+// within one flush interval (or until a paragraph is full) become one
+// paragraph of separate lines, so a long polling run costs little memory per
+// line and logging never slows an answer's handling.
 // The first lines stay shown from the top; each later flush scrolls to the end.
 class MemoLog : public QObject, public SessionLog {
   Q_OBJECT
