@@ -1,35 +1,28 @@
 #include "bench/FloorComparison.h"
 
-double FloorComparison::RateRatio() const {
-  return bare_.answersPerSecond > 0 ? program_.answersPerSecond / bare_.answersPerSecond : 0.0;
-}
-
-double FloorComparison::TurnaroundAddedUs(double p) const {
-  return program_.turnaroundUs.Percentile(p) - bare_.turnaroundUs.Percentile(p);
-}
-
-double FloorComparison::StampP99LimitUs() const {
-  return bare_.turnaroundUs.Percentile(0.99) + kStampP99AddedUs;
-}
+FloorComparison::FloorComparison(const LinkFigures& program, const LinkFigures& bare)
+    : rateRatio_(bare.answersPerSecond > 0 ? program.answersPerSecond / bare.answersPerSecond
+                                           : 0.0),
+      addedP50Us_(program.turnaroundUs.Percentile(0.5) - bare.turnaroundUs.Percentile(0.5)),
+      addedP99Us_(program.turnaroundUs.Percentile(0.99) - bare.turnaroundUs.Percentile(0.99)),
+      stampLimitUs_(bare.turnaroundUs.Percentile(0.99) + kStampP99AddedUs),
+      stampP99Us_(program.stampErrorWrittenUs.Percentile(0.99)),
+      timed_(program.turnaroundUs.Count() > 0 && bare.turnaroundUs.Count() > 0 &&
+             program.stampErrorWrittenUs.Count() > 0) {}
 
 bool FloorComparison::RateMet() const {
-  return RateRatio() >= kRateRatio;
+  return rateRatio_ >= kRateRatio;
 }
 
+// A run without turnarounds met none of the time targets.
 bool FloorComparison::TurnaroundP50Met() const {
-  return BothTimed() && TurnaroundAddedUs(0.5) <= kTurnaroundP50AddedUs;
+  return timed_ && addedP50Us_ <= kTurnaroundP50AddedUs;
 }
 
 bool FloorComparison::TurnaroundP99Met() const {
-  return BothTimed() && TurnaroundAddedUs(0.99) <= kTurnaroundP99AddedUs;
+  return timed_ && addedP99Us_ <= kTurnaroundP99AddedUs;
 }
 
 bool FloorComparison::StampMet() const {
-  return BothTimed() && program_.stampErrorWrittenUs.Count() > 0 &&
-         program_.stampErrorWrittenUs.Percentile(0.99) <= StampP99LimitUs();
-}
-
-// A run without turnarounds met nothing.
-bool FloorComparison::BothTimed() const {
-  return program_.turnaroundUs.Count() > 0 && bare_.turnaroundUs.Count() > 0;
+  return timed_ && stampP99Us_ <= stampLimitUs_;
 }

@@ -14,14 +14,14 @@ class FloorComparison {
   static constexpr double kTurnaroundP99AddedUs = 300;
   static constexpr double kStampP99AddedUs = 500;
 
-  FloorComparison(const LinkFigures& program, const LinkFigures& bare)
-      : program_(program), bare_(bare) {}
+  FloorComparison(const LinkFigures& program, const LinkFigures& bare);
 
-  double RateRatio() const;
-  // Program less bare at percentile p, in microseconds.
-  double TurnaroundAddedUs(double p) const;
+  double RateRatio() const { return rateRatio_; }
+  // Program less bare at the median and at p99, in microseconds.
+  double TurnaroundP50AddedUs() const { return addedP50Us_; }
+  double TurnaroundP99AddedUs() const { return addedP99Us_; }
   // The stamp error's p99 allowed: the bare turnaround's p99 plus the margin.
-  double StampP99LimitUs() const;
+  double StampP99LimitUs() const { return stampLimitUs_; }
 
   bool RateMet() const;
   bool TurnaroundP50Met() const;
@@ -29,8 +29,10 @@ class FloorComparison {
   bool StampMet() const;
 
  private:
-  bool BothTimed() const;
-
-  const LinkFigures& program_;
-  const LinkFigures& bare_;
+  double rateRatio_ = 0.0;
+  double addedP50Us_ = 0.0;
+  double addedP99Us_ = 0.0;
+  double stampLimitUs_ = 0.0;
+  double stampP99Us_ = 0.0;
+  bool timed_ = false;  // both runs have turnarounds and the program stamps
 };

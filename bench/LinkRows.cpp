@@ -51,10 +51,10 @@ void LinkRows::AddTurnarounds(const std::string& run, const LinkFigures& program
   table_.Info(run, "  mean, program / bare, ms",
               N::Number(program.turnaroundUs.Mean() / 1000, 3) + " / " +
                   N::Number(bare.turnaroundUs.Mean() / 1000, 3));
-  table_.Checked(run, "  p50 added to bare, ms", SignedMs(floor.TurnaroundAddedUs(0.5)),
+  table_.Checked(run, "  p50 added to bare, ms", SignedMs(floor.TurnaroundP50AddedUs()),
                  "≤ +" + N::Number(FloorComparison::kTurnaroundP50AddedUs / 1000, 2),
                  floor.TurnaroundP50Met());
-  table_.Checked(run, "  p99 added to bare, ms", SignedMs(floor.TurnaroundAddedUs(0.99)),
+  table_.Checked(run, "  p99 added to bare, ms", SignedMs(floor.TurnaroundP99AddedUs()),
                  "≤ +" + N::Number(FloorComparison::kTurnaroundP99AddedUs / 1000, 2),
                  floor.TurnaroundP99Met());
 }

@@ -34,8 +34,8 @@ TEST(FloorComparison, ProgramJustWithinEveryTarget) {
   const LinkFigures program = Figures(99.0, 200, 700, 900);
   const FloorComparison floor(program, bare);
   EXPECT_DOUBLE_EQ(floor.RateRatio(), 0.99);
-  EXPECT_DOUBLE_EQ(floor.TurnaroundAddedUs(0.5), 50);
-  EXPECT_DOUBLE_EQ(floor.TurnaroundAddedUs(0.99), 300);
+  EXPECT_DOUBLE_EQ(floor.TurnaroundP50AddedUs(), 50);
+  EXPECT_DOUBLE_EQ(floor.TurnaroundP99AddedUs(), 300);
   EXPECT_DOUBLE_EQ(floor.StampP99LimitUs(), 900);
   EXPECT_TRUE(floor.RateMet());
   EXPECT_TRUE(floor.TurnaroundP50Met());
