@@ -21,8 +21,10 @@ void PollingLoop::Start() {
   SendRequest(adapter_.FirstPollRequest());
 }
 
-void PollingLoop::HandleAnswer(std::string_view answer) {
+void PollingLoop::HandleAnswer(std::string_view answer,
+                               std::optional<std::int64_t> arrivalSteadyUs) {
   requests_.Answered();
+  sampler_.AnswerArrived(arrivalSteadyUs);
   silent_ = false;
   const bool poll = std::exchange(pollInFlight_, false);
   const bool capturing = sampler_.capturing();

@@ -30,8 +30,9 @@ class PollingLoop {
   void Start();
   // The loop stops asking; the request in flight is still answered.
   void Halt() { polling_ = false; }
-  // Every complete answer from the line.
-  void HandleAnswer(std::string_view answer);
+  // Every complete answer from the line, with when its prompt was read (none: now).
+  void HandleAnswer(std::string_view answer,
+                    std::optional<std::int64_t> arrivalSteadyUs = std::nullopt);
   // What the loop does with an answer's meaning: engine speeds to the
   // sampler, the repeat after them; true when a sample was stored.
   bool Take(const AnswerMeaning& meaning);

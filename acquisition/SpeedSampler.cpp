@@ -27,7 +27,8 @@ void SpeedSampler::FitGauge(int rpm) {
 }
 
 SpeedSampler::Result SpeedSampler::StoreSample(int rpm) {
-  const std::int64_t elapsedUs = clock_.SteadyMicroseconds() - captureStartSteadyUs_;
+  const std::int64_t arrivalUs = answerSteadyUs_.value_or(clock_.SteadyMicroseconds());
+  const std::int64_t elapsedUs = arrivalUs - captureStartSteadyUs_;
   TRpmSample& sample = store_.samples[static_cast<std::size_t>(store_.sampleCount)];
   sample.Rpm = static_cast<float>(rpm);
   sample.Time = TimeStamp(elapsedUs);

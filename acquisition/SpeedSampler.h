@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "common/Clock.h"
 #include "common/SampleStore.h"
 #include "common/SessionView.h"
 
 // The engine-speed sampler: shows each engine speed the polling loop hands
-// it and stores a sample while a capture runs.
+// it and stores a sample while a capture runs, timed when its answer's
+// prompt was read.
 class SpeedSampler {
  public:
   enum class Result { kShown, kStored, kStoreFull };
@@ -20,6 +22,8 @@ class SpeedSampler {
   bool capturing() const { return capturing_; }
   std::int64_t captureStartSteadyUs() const { return captureStartSteadyUs_; }
 
+  // The answer next taken had its prompt read then (none: it is timed when taken).
+  void AnswerArrived(std::optional<std::int64_t> steadyUs) { answerSteadyUs_ = steadyUs; }
   Result Take(int rpm);
   // The engine-speed gauge's full scale in units of 10 rpm: 7000 rpm at
   // first, widened by the first thousand above it, never narrowed.
@@ -41,5 +45,6 @@ class SpeedSampler {
   const Clock& clock_;
   bool capturing_ = false;
   std::int64_t captureStartSteadyUs_ = 0;
+  std::optional<std::int64_t> answerSteadyUs_;
   int gaugeMax_ = 700;
 };

@@ -3,8 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 
-GroupBackgroundFill::GroupBackgroundFill(QGroupBox& group,
-                                         std::initializer_list<QWidget*> controls)
+GroupBackgroundFill::GroupBackgroundFill(QGroupBox& group, std::initializer_list<QWidget*> controls)
     : QObject(&group), group_(group) {
   for (QWidget* control : controls) {
     backgrounds_[control] = QPixmap();

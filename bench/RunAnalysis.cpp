@@ -50,8 +50,8 @@ void RunAnalysis::AddRate(LinkFigures& f) const {
   f.answersPerSecond = static_cast<double>(run_.samples.size() - 1) / span;
 }
 
-// The program stamps a sample when it handles the answer, after the prompt
-// has been read: the error is the delivery latency plus the rounding to ms.
+// The program stamps a sample when the port delivers its prompt, before the
+// handling: the error is the delivery latency plus the rounding to ms.
 void RunAnalysis::AddStamps(LinkFigures& f) const {
   for (std::size_t i = 0; i < run_.samples.size(); ++i) {
     const TRpmSample& s = run_.samples[i];

@@ -60,8 +60,9 @@ void Obd2Vantrel::Close() {
 }
 
 // Each sample the answer stored goes to the journal.
-void Obd2Vantrel::HandleAnswer(std::string_view answer) {
-  loop_.HandleAnswer(answer);
+void Obd2Vantrel::HandleAnswer(std::string_view answer,
+                               std::optional<std::int64_t> arrivalSteadyUs) {
+  loop_.HandleAnswer(answer, arrivalSteadyUs);
   journal_.Follow();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,7 +64,10 @@ class Obd2Vantrel : private SessionListener {
   void Disconnect();
   void SendManualCommand(std::string_view command) { loop_.SendManualCommand(command); }
   void Close();
-  void HandleAnswer(std::string_view answer);
+  // An answer with when its prompt was read; without that time (a hidden
+  // test control) it counts as arrived now.
+  void HandleAnswer(std::string_view answer,
+                    std::optional<std::int64_t> arrivalSteadyUs = std::nullopt);
   void AlarmRang();
   void WatchdogRang();
   void Tick() { statistics_.Tick(); }
@@ -103,7 +107,9 @@ class Obd2Vantrel : private SessionListener {
 
  private:
   void PortOpened() override { finder_.Start(); }
-  void AnswerReceived(std::string_view answer) override { HandleAnswer(answer); }
+  void AnswerReceived(std::string_view answer, std::int64_t arrivalSteadyUs) override {
+    HandleAnswer(answer, arrivalSteadyUs);
+  }
   void LinkLost() override;
   bool ExplainLineError() override { return finder_.ExplainLineError(); }
   void WriteFailed(const std::exception& e);

@@ -50,10 +50,13 @@ void SerialSession::BytesReceived(std::string_view bytes) {
 }
 
 void SerialSession::PromptReceived() {
+  // The port delivers the prompt right after reading it: its time is taken
+  // before any handling.
+  const std::int64_t arrivalUs = clock_.SteadyMicroseconds();
   // The buffer is handed over and left empty even when the handling fails, so
   // a stale answer is never glued in front of the next one.
   const std::string answer = rxBuffer_.Take();
-  if (listener_ != nullptr) listener_->AnswerReceived(answer);
+  if (listener_ != nullptr) listener_->AnswerReceived(answer, arrivalUs);
 }
 
 void SerialSession::LineError() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 // What the serial session hands on to the program.
@@ -8,8 +9,9 @@ class SessionListener {
   virtual ~SessionListener() = default;
   // The port has just opened: the interface can be reset.
   virtual void PortOpened() = 0;
-  // One complete answer: every byte received up to and including the prompt.
-  virtual void AnswerReceived(std::string_view answer) = 0;
+  // One complete answer: every byte received up to and including the prompt,
+  // and when the prompt was read, on the session's steady clock.
+  virtual void AnswerReceived(std::string_view answer, std::int64_t arrivalSteadyUs) = 0;
   // The device went away: nothing more will come from it.
   virtual void LinkLost() = 0;
   // A line error: true when the listener has told it in the log itself.

@@ -79,6 +79,18 @@ TEST_F(Obd2VantrelTest, PollingCarriesOnAnswerAfterAnswer) {
   EXPECT_EQ(logic.counters().speedAnswers, 5);
 }
 
+TEST_F(Obd2VantrelTest, ASampleIsTimedWhenItsPromptWasReadNotWhenHandled) {
+  ProveLink();
+  logic.StartCapture();
+  const std::int64_t startUs = clock.steadyUs;
+  clock.Advance(2.0);
+  logic.HandleAnswer(kSpeed, startUs + 1'234'000);
+  logic.HandleAnswer(kSpeed);  // no time given: now
+  ASSERT_EQ(logic.store().sampleCount, 2);
+  EXPECT_FLOAT_EQ(logic.store().samples[0].Time, 1.234f);
+  EXPECT_FLOAT_EQ(logic.store().samples[1].Time, 2.0f);
+}
+
 TEST_F(Obd2VantrelTest, StopDropsTheAnswerInFlightThenObserveWorksAgain) {
   ProveLink();
   logic.StartCapture();

@@ -16,8 +16,9 @@ class SerialSessionTest : public testing::Test, public SessionListener {
 
   void PortOpened() override { ++opened; }
   void LinkLost() override {}
-  void AnswerReceived(std::string_view a) override {
+  void AnswerReceived(std::string_view a, std::int64_t arrivalUs) override {
     answers.emplace_back(a);
+    arrivals.push_back(arrivalUs);
     if (onAnswer) onAnswer();
   }
 
@@ -28,6 +29,7 @@ class SerialSessionTest : public testing::Test, public SessionListener {
   SerialSession session{port, log, clock, counters};
   int opened = 0;
   std::vector<std::string> answers;
+  std::vector<std::int64_t> arrivals;
   std::function<void()> onAnswer;
 };
 
@@ -108,6 +110,15 @@ TEST_F(SerialSessionTest, UnboundedAnswersKeepEveryByte) {
   port.Receive("\r>");
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].size(), 100002u);
+}
+
+TEST_F(SerialSessionTest, AnAnswerCarriesWhenItsPromptWasReadNotItsFirstBytes) {
+  session.Connect();
+  clock.steadyUs = 1'000;
+  port.Receive("41 0C 1A");
+  clock.steadyUs = 2'500;
+  port.Receive(" F8\r\r>");
+  EXPECT_EQ(arrivals, (std::vector<std::int64_t>{2'500}));
 }
 
 TEST_F(SerialSessionTest, PromptOnEmptyBufferHandsOverEmptyText) {
