@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QMimeData>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QUrl>
 #include <functional>
@@ -257,6 +258,9 @@ void TForm1::BuildPilotage() {
   Memo->setUndoRedoEnabled(false);  // the log is never edited: no history per line
   Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  // The scroll bar, moved on every flush of the log, draws all of itself: the
+  // group box behind it is not painted again.
+  Memo->verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TForm1::BuildControle() {
