@@ -61,6 +61,7 @@ void ComPort::Open(const std::string& portName, const PortSettings& settings) {
   port_.setDataTerminalReady(false);
   port_.setRequestToSend(false);
   port_.clearError();
+  hasLineCounters_ = true;
   lineErrors_ = LineErrorCount();
   if (Events() != nullptr) Events()->Opened();
 }
@@ -90,7 +91,6 @@ bool ComPort::IsOpen() const {
 void ComPort::WriteStr(std::string_view text) {
   if (lost_) throw PortError("WriteFile function failed : Input/output error (error code: 5)");
   if (!port_.isOpen()) throw PortError("WriteFile function failed : port not open (error code: 9)");
-  TransmitLamp(true);
   errno = 0;
   const qint64 written = port_.write(text.data(), static_cast<qint64>(text.size()));
   if (written != static_cast<qint64>(text.size())) {
@@ -98,6 +98,9 @@ void ComPort::WriteStr(std::string_view text) {
     throw PortError("WriteFile function failed : " + SystemError(port_, savedErrno));
   }
   port_.flush();
+  // The lamp once the bytes are on their way; it stays lit a moment.
+  TransmitLamp(true);
+  if (port_.bytesToWrite() == 0) TransmitLamp(false);
 }
 
 bool ComPort::HasInput() {
@@ -117,11 +120,15 @@ bool ComPort::LineErrorsGrew() {
 }
 
 // Framing, overrun, parity, break and buffer-overrun counts of a real UART or
-// USB adapter; a pseudo-terminal has none.
-std::int64_t ComPort::LineErrorCount() const {
+// USB adapter; a pseudo-terminal has none, and is not asked again.
+std::int64_t ComPort::LineErrorCount() {
   if (!port_.isOpen()) return 0;
+  if (!hasLineCounters_) return lineErrors_;
   serial_icounter_struct counts{};
-  if (::ioctl(static_cast<int>(port_.handle()), TIOCGICOUNT, &counts) != 0) return lineErrors_;
+  if (::ioctl(static_cast<int>(port_.handle()), TIOCGICOUNT, &counts) != 0) {
+    hasLineCounters_ = errno != ENOTTY && errno != EINVAL;
+    return lineErrors_;
+  }
   return static_cast<std::int64_t>(counts.frame) + counts.overrun + counts.parity + counts.brk +
          counts.buf_overrun;
 }

@@ -28,10 +28,11 @@ class ComPort : public QObject, public DeliveringSerialPort {
   bool LineErrorsGrew() override;
 
  private:
-  std::int64_t LineErrorCount() const;
+  std::int64_t LineErrorCount();
   void DeviceLost();
 
   QSerialPort port_;
   std::int64_t lineErrors_ = 0;
+  bool hasLineCounters_ = true;  // false once the device said it keeps none
   bool lost_ = false;  // the device went away; open until the user closes
 };

@@ -26,12 +26,13 @@ bool DeliveringSerialPort::DeliverOnce(bool lineError) {
   if (!IsOpen()) return false;
   std::string bytes = ReadAll();
   if (bytes.empty()) return false;
-  if (receiveLamp_) {
-    receiveLamp_(true);
-    if (!HasInput()) receiveLamp_(false);
-  }
   const bool prompt = bytes.find('>') != std::string::npos;
   events_->BytesReceived(bytes);
   if (prompt && IsOpen()) events_->PromptReceived();
+  // The lamp after the handling: a request due on the prompt goes out first.
+  if (receiveLamp_ && IsOpen()) {
+    receiveLamp_(true);
+    if (!HasInput()) receiveLamp_(false);
+  }
   return true;
 }
