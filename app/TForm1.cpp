@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 
 #include "app/BevelFrame.h"
@@ -419,7 +420,6 @@ void TForm1::ConnectHandlers() {
   connect(ComComboBox1, &QComboBox::currentTextChanged, this,
           Guarded([this] { ComComboBox1Change(); }));
   displayTimer_.setSingleShot(true);
-  displayTimer_.setInterval(0);
   connect(&displayTimer_, &QTimer::timeout, this, [this] { ShowPendingDisplay(); });
   Timer1.setInterval(1000);
   connect(&Timer1, &QTimer::timeout, this, Guarded([&logic] { logic.Tick(); }));
@@ -518,7 +518,7 @@ void TForm1::ShowInterval(std::string_view text) {
 void TForm1::ShowEngineSpeed(int rpm) {
   SetLabelText(lbRpm, std::to_string(rpm) + " RPM");
   pendingGauge_ = rpm / 10;
-  displayTimer_.start();
+  ScheduleDisplay();
 }
 
 // The gauge counts in tens of rpm.
@@ -541,13 +541,21 @@ void TForm1::ShowThroughputScale(std::string_view label) {
 
 void TForm1::SetLabelText(QLabel* label, std::string_view text) {
   pendingTexts_[label] = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  displayTimer_.start();
+  ScheduleDisplay();
 }
 
-// Labels and the gauge change on every answer; they are shown when the event
-// loop is next idle, so an answer's handling and the request that follows it
-// never wait for text layout or a paint.
+// Labels and the gauge change on every answer; they are shown from the event
+// loop, so an answer's handling and the request that follows it never wait
+// for text layout or a paint, and at most every kDisplayIntervalMs: a fast
+// link's answers are not each laid out and painted, which no one could read.
+void TForm1::ScheduleDisplay() {
+  if (displayTimer_.isActive()) return;
+  const qint64 since = displayShown_.isValid() ? displayShown_.elapsed() : kDisplayIntervalMs;
+  displayTimer_.start(static_cast<int>(std::max<qint64>(0, kDisplayIntervalMs - since)));
+}
+
 void TForm1::ShowPendingDisplay() {
+  displayShown_.start();
   for (const auto& [label, text] : pendingTexts_) {
     if (label->text() == text) continue;
     label->setText(text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,6 +39,8 @@ class TForm1 : public QWidget, public SessionView, public SelectionFrame {
 
  public:
   static constexpr const char* kCaption = "OBD2Vantrel Beta 1.0 Release 2 (27/05/04)";
+  // The shortest time between two showings of the labels and the gauge.
+  static constexpr int kDisplayIntervalMs = 40;
 
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
@@ -102,6 +105,7 @@ class TForm1 : public QWidget, public SessionView, public SelectionFrame {
   void ComComboBox1Change();
   void Button10Click();
   void OpenRunDialog();
+  void ScheduleDisplay();
   void ShowPendingDisplay();
   // After each drawing: repaint the chart and describe it for screen readers.
   void ShowNewChart();
@@ -170,6 +174,7 @@ class TForm1 : public QWidget, public SessionView, public SelectionFrame {
   std::map<QLabel*, QString> pendingTexts_;
   std::optional<int> pendingGauge_;
   QTimer displayTimer_;
+  QElapsedTimer displayShown_;
   ExportSaveDialog SaveDialog1;
   SystemClock clock_;
   ImageCanvas canvas_;

@@ -34,5 +34,5 @@ class ComPort : public QObject, public DeliveringSerialPort {
   QSerialPort port_;
   std::int64_t lineErrors_ = 0;
   bool hasLineCounters_ = true;  // false once the device said it keeps none
-  bool lost_ = false;  // the device went away; open until the user closes
+  bool lost_ = false;            // the device went away; open until the user closes
 };

@@ -26,7 +26,7 @@ class AccessibleNamesTest : public WindowFixture {
     return Accessible(name)->text(QAccessible::Description);
   }
   // Runs the event loop until the labels show what the logic asked for.
-  void ShowDisplay() { RunFor(20); }
+  void ShowDisplay() { RunFor(TForm1::kDisplayIntervalMs + 100); }
   // Connected to a silent interface and ready, so the hidden controls can
   // hand fake engine-speed answers over while the requests go out.
   void ReadyOverPty() {
