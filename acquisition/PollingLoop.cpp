@@ -125,8 +125,10 @@ bool PollingLoop::RequestTimedOut(std::string_view unfinished) {
     log_.Append("Echec de l'initialisation.");
     return false;
   }
-  // The answer came, its prompt did not: it is taken as it stands.
-  if (!unfinished.empty()) {
+  // The answer came, its prompt did not: it is taken as it stands. Bare
+  // line ends, spaces or NUL bytes are no answer.
+  constexpr std::string_view kBlank("\0\r\n ", 4);
+  if (unfinished.find_first_not_of(kBlank) != std::string_view::npos) {
     log_.Append("Pas d'invite de l'interface après la réponse à " + request +
                 " : réponse prise sans elle.");
     HandleAnswer(unfinished);

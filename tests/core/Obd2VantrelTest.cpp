@@ -460,6 +460,17 @@ TEST_F(Elm327LogicTest, AnswerWhosePromptWasLostIsTakenAtTheDeadline) {
   EXPECT_EQ(logic.session().rxBuffer(), "");
 }
 
+// Line ends or NUL bytes alone are no answer: the deadline asks again.
+TEST_F(Elm327LogicTest, BlankBytesBeforeTheDeadlineAreNoAnswer) {
+  ProveElm327Link();
+  logic.StartCapture();
+  port.written.clear();
+  port.Receive(std::string("\0\r\r", 3));
+  logic.WatchdogRang();
+  EXPECT_EQ(port.written, "010C1\r");
+  EXPECT_EQ(Count("Pas de réponse de l'interface à la requête 010C1 : nouvelle requête."), 1u);
+}
+
 TEST_F(Elm327LogicTest, SetUpWhosePromptNeverCameEnds) {
   logic.Connect();
   Answer("atz\r\rELM327 v1.5\r\r>");
