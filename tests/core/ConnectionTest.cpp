@@ -3,25 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include "Fakes.h"
+#include "LogicFixture.h"
 #include "adapter/elm323/Elm323Dialogue.h"
 #include "adapter/elm323/LinkState.h"
-#include "core/Obd2Vantrel.h"
 
 namespace {
 
-class ConnectionTest : public testing::Test {
+class ConnectionTest : public testing::Test, public LogicFixture {
  protected:
   ConnectionTest() { logic.SelectPort("ttyS0"); }
   int LinkState() const { return dynamic_cast<const Elm323Dialogue&>(logic.family()).linkState(); }
 
-  FakeSerialPort port;
-  FakeSessionLog log;
-  FakeSessionView view;
-  FakeSelectionFrame frame;
-  CountingCanvas canvas;
-  FakeClock clock;
-  Obd2Vantrel logic{Obd2VantrelEnvironment{port, log, view, frame, canvas, clock, ',', {}}};
   const LinkCounters& counters = logic.counters();
 };
 

@@ -5,33 +5,11 @@
 
 #include <functional>
 
-#include "Fakes.h"
-#include "core/Obd2Vantrel.h"
+#include "LogicFixture.h"
 
 namespace {
 
 const std::string kSpeed = "41 0C 1A F8\r\r>";
-
-// The logic over fakes.
-struct LogicFixture {
-  FakeSerialPort port;
-  FakeSessionLog log;
-  FakeSessionView view;
-  FakeSelectionFrame frame;
-  CountingCanvas canvas;
-  FakeClock clock;
-  FakeAlarm alarm;
-  FakeAlarm watchdog;
-  Obd2Vantrel logic{
-      Obd2VantrelEnvironment{port, log, view, frame, canvas, clock, ',', {}, &alarm, &watchdog}};
-
-  // Connected with the link proved, as the hidden "accessmax" leaves it.
-  void ProveLink() {
-    logic.Connect();
-    logic.ForceReady();
-    port.written.clear();
-  }
-};
 
 class Obd2VantrelTest : public testing::Test, public LogicFixture {
  protected:
