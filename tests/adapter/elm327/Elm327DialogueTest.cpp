@@ -66,6 +66,14 @@ const std::vector<Exchange> kGenuineUpToSpeedCheck = {
     {"AUTO, ISO 15765-4 (CAN 11/500)\r\r>", "010c\r", {"Protocole : ISO 15765-4 (CAN 11/500)."}},
 };
 
+// Two ECUs answer the speed check: headers go on, then the count trial asks for both.
+const std::vector<Exchange> kTwoEcusTurnHeadersOn = {
+    {"410C0FA0\r410C0FA0\r\r>",
+     "ath1\r",
+     {"Plusieurs calculateurs répondent (2) : en-têtes affichés pour reconnaître le moteur."}},
+    {"OK\r\r>", "010c2\r"},
+};
+
 // The first exchanges of the genuine chip: up to the OBD-standard request.
 std::vector<Exchange> UpToStandardRequest() {
   return {kGenuineUpToSpeedCheck.begin(), kGenuineUpToSpeedCheck.begin() + 7};
@@ -154,12 +162,8 @@ TEST(Elm327Dialogue, TwoEcusTurnHeadersOnAndOnlyTheEngineIsPassed) {
   Elm327Fixture f;
   f.dialogue.Start();
   Play(f, kGenuineUpToSpeedCheck);
+  Play(f, kTwoEcusTurnHeadersOn);
   Play(f, {
-              {"410C0FA0\r410C0FA0\r\r>",
-               "ath1\r",
-               {"Plusieurs calculateurs répondent (2) : en-têtes affichés pour reconnaître le "
-                "moteur."}},
-              {"OK\r\r>", "010c2\r"},
               {"7E804410C0FA0\r7E904410C0FA0\r\r>", "", {kReady}},
           });
   EXPECT_EQ(f.dialogue.FirstPollRequest(), "010C2\r");
@@ -662,12 +666,8 @@ TEST(Elm327Dialogue, EngineIsTheLowestEcuThatGivesTheSpeed) {
   Elm327Fixture f;
   f.dialogue.Start();
   Play(f, kGenuineUpToSpeedCheck);
+  Play(f, kTwoEcusTurnHeadersOn);
   Play(f, {
-              {"410C0FA0\r410C0FA0\r\r>",
-               "ath1\r",
-               {"Plusieurs calculateurs répondent (2) : en-têtes affichés pour reconnaître le "
-                "moteur."}},
-              {"OK\r\r>", "010c2\r"},
               {"7EA04410C0FA0\r7E904410C0FA2\r\r>",
                "",
                {"Régime moteur lu sur le calculateur 7E9 : l'adresse habituelle du moteur ne "
