@@ -9,6 +9,7 @@ PollingLoop::PollingLoop(AdapterDialogue& adapter, RequestLine& requests, Sessio
     : adapter_(adapter), requests_(requests), log_(log), counters_(counters), sampler_(sampler) {}
 
 void PollingLoop::Forget() {
+  requests_.DisarmRepeat();
   held_.reset();
   requests_.Answered();
   pollInFlight_ = false;
@@ -21,19 +22,42 @@ void PollingLoop::Start() {
   SendRequest(adapter_.FirstPollRequest());
 }
 
-void PollingLoop::HandleAnswer(std::string_view answer,
-                               std::optional<std::int64_t> arrivalSteadyUs) {
+void PollingLoop::Halt() {
+  polling_ = false;
+  requests_.DisarmRepeat();
+}
+
+void PollingLoop::HandleAnswer(std::string_view answer, std::optional<std::int64_t> arrivalSteadyUs,
+                               std::string_view requestSent) {
   requests_.Answered();
   sampler_.AnswerArrived(arrivalSteadyUs);
   silent_ = false;
   const bool poll = std::exchange(pollInFlight_, false);
+  if (!requestSent.empty()) {
+    // Only the reflex armed by this loop writes on its own: a poll.
+    requests_.SentAhead(requestSent);
+    pollInFlight_ = true;
+  }
   const bool capturing = sampler_.capturing();
-  const bool stored = Take(adapter_.HandleAnswer(answer));
+  const AnswerMeaning meaning = adapter_.HandleAnswer(answer);
+  const bool stored = Take(meaning);
   if (poll && capturing && sampler_.capturing() && !stored) ++rejected_;
   KeepPolling();
   ReturnToReadyWhenIdle();
   SendHeldCommand();
   ResumePolling();
+  ArmRepeat(answer, meaning);
+}
+
+// After an engine-speed answer whose repeat just went out, the line may
+// repeat it itself on the next prompt of the same shape; anything else
+// leaves the next request to this loop.
+void PollingLoop::ArmRepeat(std::string_view answer, const AnswerMeaning& meaning) {
+  const bool repeating = meaning.kind == AnswerMeaning::Kind::kEngineSpeed && meaning.rpm &&
+                         polling_ && pollInFlight_ && !held_ &&
+                         adapter_.Phase() == LinkPhase::kObserving;
+  if (!repeating) return requests_.DisarmRepeat();
+  requests_.ArmRepeat(answer, adapter_.RepeatRequest());
 }
 
 bool PollingLoop::Take(const AnswerMeaning& meaning) {
@@ -58,6 +82,7 @@ bool PollingLoop::Take(const AnswerMeaning& meaning) {
 // An interface that abandons a request on any byte gets the command once
 // the request in flight is answered.
 void PollingLoop::SendManualCommand(std::string_view command) {
+  requests_.DisarmRepeat();
   if (!adapter_.HoldsWhileBusy() || !requests_.InFlight()) return SendManual(command);
   if (held_) {
     log_.Append("Commande manuelle ignorée : la précédente attend encore son tour.");
@@ -115,6 +140,7 @@ void PollingLoop::ResumePolling() {
 // Bluetooth link): said once until the next answer, then the request is
 // given up. Polling asks again; a stop or a manual command returns to ready.
 bool PollingLoop::RequestTimedOut(std::string_view unfinished) {
+  requests_.DisarmRepeat();
   if (!requests_.InFlight()) return true;
   const std::string request = requests_.LastRequest().empty()
                                   ? std::string("CR (répétition)")

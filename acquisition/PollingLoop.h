@@ -29,10 +29,12 @@ class PollingLoop {
   // "Observer": the phase moves to observing and the first request goes out.
   void Start();
   // The loop stops asking; the request in flight is still answered.
-  void Halt() { polling_ = false; }
-  // Every complete answer from the line, with when its prompt was read (none: now).
+  void Halt();
+  // Every complete answer from the line, with when its prompt was read (none:
+  // now) and the request the line already wrote on it (empty: none).
   void HandleAnswer(std::string_view answer,
-                    std::optional<std::int64_t> arrivalSteadyUs = std::nullopt);
+                    std::optional<std::int64_t> arrivalSteadyUs = std::nullopt,
+                    std::string_view requestSent = {});
   // What the loop does with an answer's meaning: engine speeds to the
   // sampler, the repeat after them; true when a sample was stored.
   bool Take(const AnswerMeaning& meaning);
@@ -58,6 +60,7 @@ class PollingLoop {
   void SendHeldCommand();
   void ResumePolling();
   void ReportSilence(std::string_view what);
+  void ArmRepeat(std::string_view answer, const AnswerMeaning& meaning);
 
   AdapterDialogue& adapter_;
   RequestLine& requests_;

@@ -1,7 +1,20 @@
 #include "acquisition/RequestLine.h"
 
 void RequestLine::Send(std::string_view text) {
+  if (!sentAhead_.empty() && text == sentAhead_) {
+    sentAhead_.clear();
+    return;
+  }
   line_.Send(text);
+  Track(text);
+}
+
+void RequestLine::SentAhead(std::string_view text) {
+  Track(text);
+  sentAhead_ = std::string(text);
+}
+
+void RequestLine::Track(std::string_view text) {
   inFlight_ = true;
   lastRequest_ = std::string(text.substr(0, text.find('\r')));
   const int deadline = adapter_ != nullptr ? adapter_->AnswerDeadlineMs() : 0;
@@ -15,5 +28,6 @@ void RequestLine::Send(std::string_view text) {
 
 void RequestLine::Answered() {
   inFlight_ = false;
+  sentAhead_.clear();
   if (watchdog_ != nullptr) watchdog_->Stop();
 }

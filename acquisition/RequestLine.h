@@ -17,10 +17,19 @@ class RequestLine : public SerialLine {
   // Whose deadlines the requests keep; set once the adapter exists.
   void SetAdapter(const AdapterDialogue* adapter) { adapter_ = adapter; }
 
+  // Writes the request, unless the line already wrote this one on the last
+  // prompt (see SentAhead).
   void Send(std::string_view text) override;
   void SetLineSpeed(int baudRate) override { line_.SetLineSpeed(baudRate); }
   bool HasLineSpeed() const override { return line_.HasLineSpeed(); }
   int LineSpeed() const override { return line_.LineSpeed(); }
+  void ArmRepeat(std::string_view answer, std::string_view request) override {
+    line_.ArmRepeat(answer, request);
+  }
+  void DisarmRepeat() override { line_.DisarmRepeat(); }
+  // The line wrote this request itself on the prompt just answered: it is in
+  // flight, and the loop's own send of it writes nothing more.
+  void SentAhead(std::string_view text);
 
   // The prompt came back, or the request is given up.
   void Answered();
@@ -34,4 +43,7 @@ class RequestLine : public SerialLine {
   const AdapterDialogue* adapter_ = nullptr;
   bool inFlight_ = false;
   std::string lastRequest_;
+  std::string sentAhead_;
+
+  void Track(std::string_view text);
 };

@@ -147,6 +147,7 @@ TForm1::TForm1(QWidget* parent)
     : QWidget(parent),
       SaveDialog1(DefaultExportFolder()),
       canvas_(551, 175),
+      machinePort_(&clock_),
       elm323Simulator_(SimScenario{}, SimTiming::Realistic()),
       // The defaults: a genuine v2.1 on CAN 11/500, one ECU, at 38400 baud.
       elm327Simulator_(std::make_unique<Elm327Model>(SimScenario{}, Elm327Config{})),

@@ -10,4 +10,8 @@ class SerialLine : public CommandSender {
   // False over a network: the line has no speed to search.
   virtual bool HasLineSpeed() const = 0;
   virtual int LineSpeed() const = 0;
+  // While polling: after an answer of this shape, the line may write this
+  // request itself the moment the prompt is read. A line that cannot has no reflex.
+  virtual void ArmRepeat(std::string_view /*answer*/, std::string_view /*request*/) {}
+  virtual void DisarmRepeat() {}
 };

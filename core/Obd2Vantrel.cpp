@@ -60,9 +60,9 @@ void Obd2Vantrel::Close() {
 }
 
 // Each sample the answer stored goes to the journal.
-void Obd2Vantrel::HandleAnswer(std::string_view answer,
-                               std::optional<std::int64_t> arrivalSteadyUs) {
-  loop_.HandleAnswer(answer, arrivalSteadyUs);
+void Obd2Vantrel::HandleAnswer(std::string_view answer, std::optional<std::int64_t> arrivalSteadyUs,
+                               std::string_view requestSent) {
+  loop_.HandleAnswer(answer, arrivalSteadyUs, requestSent);
   journal_.Follow();
 }
 

@@ -67,7 +67,8 @@ class Obd2Vantrel : private SessionListener {
   // An answer with when its prompt was read; without that time (a hidden
   // test control) it counts as arrived now.
   void HandleAnswer(std::string_view answer,
-                    std::optional<std::int64_t> arrivalSteadyUs = std::nullopt);
+                    std::optional<std::int64_t> arrivalSteadyUs = std::nullopt,
+                    std::string_view requestSent = {});
   void AlarmRang();
   void WatchdogRang();
   void Tick() { statistics_.Tick(); }
@@ -107,8 +108,9 @@ class Obd2Vantrel : private SessionListener {
 
  private:
   void PortOpened() override { finder_.Start(); }
-  void AnswerReceived(std::string_view answer, std::int64_t arrivalSteadyUs) override {
-    HandleAnswer(answer, arrivalSteadyUs);
+  void AnswerReceived(std::string_view answer, std::int64_t arrivalSteadyUs,
+                      std::string_view requestSent) override {
+    HandleAnswer(answer, arrivalSteadyUs, requestSent);
   }
   void LinkLost() override;
   bool ExplainLineError() override { return finder_.ExplainLineError(); }

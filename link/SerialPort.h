@@ -1,8 +1,18 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+// How a prompt was read: when, if the port took the time as the bytes came
+// in (on the session's steady clock), and the request the port wrote at once
+// on it (the poll's reflex), if any.
+struct PromptRead {
+  std::optional<std::int64_t> steadyUs;
+  std::string requestSent;
+};
 
 // What the serial session handles, delivered per wake-up of the port in this
 // order: line error, characters received, prompt character received.
@@ -14,7 +24,7 @@ class SerialPortEvents {
   // The bytes read in this wake-up (all that were waiting).
   virtual void BytesReceived(std::string_view bytes) = 0;
   // A ">" was among the bytes just read.
-  virtual void PromptReceived() = 0;
+  virtual void PromptReceived(const PromptRead& read) = 0;
   virtual void LineError() = 0;
   // The device went away (cable pulled, adapter unplugged, connection
   // dropped); the session stays connected until the user disconnects.
@@ -51,4 +61,8 @@ class SerialPort {
   virtual bool HasLineSpeed() const { return true; }
   // Returns once all bytes are written. Throws PortError.
   virtual void WriteStr(std::string_view text) = 0;
+  // The poll's reflex (link/PollReflex.h), for a port that reads on a thread
+  // of its own; the others have none.
+  virtual void ArmRepeat(std::string_view /*answer*/, std::string_view /*request*/) {}
+  virtual void DisarmRepeat() {}
 };

@@ -49,14 +49,15 @@ void SerialSession::BytesReceived(std::string_view bytes) {
   AddCount(counters_.bytesReceived, static_cast<std::int64_t>(bytes.size()));
 }
 
-void SerialSession::PromptReceived() {
-  // The port delivers the prompt right after reading it: its time is taken
-  // before any handling.
-  const std::int64_t arrivalUs = clock_.SteadyMicroseconds();
+void SerialSession::PromptReceived(const PromptRead& read) {
+  // A port that reads on its own thread took the time as the bytes came in;
+  // the others deliver the prompt right after reading it, before any handling.
+  const std::int64_t arrivalUs = read.steadyUs.value_or(clock_.SteadyMicroseconds());
+  AddCount(counters_.bytesSent, static_cast<std::int64_t>(read.requestSent.size()));
   // The buffer is handed over and left empty even when the handling fails, so
   // a stale answer is never glued in front of the next one.
   const std::string answer = rxBuffer_.Take();
-  if (listener_ != nullptr) listener_->AnswerReceived(answer, arrivalUs);
+  if (listener_ != nullptr) listener_->AnswerReceived(answer, arrivalUs, read.requestSent);
 }
 
 void SerialSession::LineError() {

@@ -36,11 +36,15 @@ class SerialSession : public SerialPortEvents, public SerialLine {
   void SetLineSpeed(int baudRate) override;
   bool HasLineSpeed() const override { return port_.HasLineSpeed(); }
   int LineSpeed() const override { return lineSpeed_; }
+  void ArmRepeat(std::string_view answer, std::string_view request) override {
+    port_.ArmRepeat(answer, request);
+  }
+  void DisarmRepeat() override { port_.DisarmRepeat(); }
 
   void Opened() override;
   void Closed() override;
   void BytesReceived(std::string_view bytes) override;
-  void PromptReceived() override;
+  void PromptReceived(const PromptRead& read) override;
   void LineError() override;
   void Lost(std::string_view reason) override;
 

@@ -10,8 +10,10 @@ class SessionListener {
   // The port has just opened: the interface can be reset.
   virtual void PortOpened() = 0;
   // One complete answer: every byte received up to and including the prompt,
-  // and when the prompt was read, on the session's steady clock.
-  virtual void AnswerReceived(std::string_view answer, std::int64_t arrivalSteadyUs) = 0;
+  // when the prompt was read, on the session's steady clock, and the request
+  // the line already wrote on it (empty: none).
+  virtual void AnswerReceived(std::string_view answer, std::int64_t arrivalSteadyUs,
+                              std::string_view requestSent) = 0;
   // The device went away: nothing more will come from it.
   virtual void LinkLost() = 0;
   // A line error: true when the listener has told it in the log itself.

@@ -1,38 +1,56 @@
 #pragma once
 
 #include <QObject>
-#include <QSerialPort>
-#include <cstdint>
+#include <QThread>
+#include <deque>
+#include <memory>
 
+#include "common/Clock.h"
+#include "link/PollReflex.h"
+#include "platform/ComPortReader.h"
 #include "platform/DeliveringSerialPort.h"
 
-// The serial port over QSerialPort: 8N1 at the speed asked, no handshake, DTR and RTS
-// held inactive. Line errors are noticed from the kernel's counters.
+// The serial port: 8N1 at the speed asked, no handshake, DTR and RTS held
+// inactive. The line is read on a thread of its own (ComPortReader), so a
+// prompt's time is taken as it is read and the poll's reflex answers it even
+// while the window's thread is busy; the reads are delivered on the window's
+// thread, in order.
 class ComPort : public QObject, public DeliveringSerialPort {
   Q_OBJECT
 
  public:
-  explicit ComPort(QObject* parent = nullptr);
+  // clock: the session's steady clock, for the prompts' times (none: taken at delivery).
+  explicit ComPort(const Clock* clock = nullptr);
   ~ComPort() override;
 
   using SerialPort::Open;
   void Open(const std::string& portName, const PortSettings& settings) override;
   void SetBaudRate(int baudRate) override;
   void Close() override;
-  bool IsOpen() const override;
+  bool IsOpen() const override { return open_ || lost_; }
   void WriteStr(std::string_view text) override;
+  void ArmRepeat(std::string_view answer, std::string_view request) override;
+  void DisarmRepeat() override { reflex_.Disarm(); }
 
  protected:
-  bool HasInput() override;
-  std::string ReadAll() override;
+  bool HasInput() override { return open_ && !reads_.empty(); }
+  Received Read() override;
   bool LineErrorsGrew() override;
 
  private:
-  std::int64_t LineErrorCount();
-  void DeviceLost();
+  // Runs f on the line's thread and returns when it has run.
+  template <typename F>
+  void OnLineThread(F f) {
+    QMetaObject::invokeMethod(reader_.get(), f, Qt::BlockingQueuedConnection);
+  }
+  void Arrived(const ComPortReader::Read& read);
+  void DeviceLost(const std::string& reason, int line);
 
-  QSerialPort port_;
-  std::int64_t lineErrors_ = 0;
-  bool hasLineCounters_ = true;  // false once the device said it keeps none
-  bool lost_ = false;            // the device went away; open until the user closes
+  PollReflex reflex_;
+  QThread thread_;
+  std::unique_ptr<ComPortReader> reader_;
+  std::deque<ComPortReader::Read> reads_;
+  int line_ = 0;  // counts opens and speed changes: older reads are dropped
+  bool open_ = false;
+  bool lost_ = false;  // the device went away; open until the user closes
 };

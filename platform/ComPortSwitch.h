@@ -31,6 +31,10 @@ class ComPortSwitch : public SerialPort {
   bool IsOpen() const override;
   bool HasLineSpeed() const override { return current_->HasLineSpeed(); }
   void WriteStr(std::string_view text) override;
+  void ArmRepeat(std::string_view answer, std::string_view request) override {
+    current_->ArmRepeat(answer, request);
+  }
+  void DisarmRepeat() override { current_->DisarmRepeat(); }
 
  private:
   SerialPort& PortFor(Route route) const;

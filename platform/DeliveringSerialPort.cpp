@@ -24,11 +24,11 @@ void DeliveringSerialPort::WakeUp() {
 bool DeliveringSerialPort::DeliverOnce(bool lineError) {
   if (lineError) events_->LineError();
   if (!IsOpen()) return false;
-  std::string bytes = ReadAll();
-  if (bytes.empty()) return false;
-  const bool prompt = bytes.find('>') != std::string::npos;
-  events_->BytesReceived(bytes);
-  if (prompt && IsOpen()) events_->PromptReceived();
+  const Received received = Read();
+  if (received.bytes.empty()) return false;
+  const bool prompt = received.bytes.find('>') != std::string::npos;
+  events_->BytesReceived(received.bytes);
+  if (prompt && IsOpen()) events_->PromptReceived(received.prompt);
   // The lamp after the handling: a request due on the prompt goes out first.
   if (receiveLamp_ && IsOpen()) {
     receiveLamp_(true);

@@ -26,8 +26,14 @@ class DeliveringSerialPort : public SerialPort {
     if (transmitLamp_) transmitLamp_(on);
   }
 
+  // The bytes of one read (all that were waiting), and how its prompt was read.
+  struct Received {
+    std::string bytes;
+    PromptRead prompt;
+  };
+
   virtual bool HasInput() = 0;
-  virtual std::string ReadAll() = 0;
+  virtual Received Read() = 0;
   // True when the line error counters grew since the last call.
   virtual bool LineErrorsGrew() = 0;
 

@@ -51,8 +51,8 @@ void SimulatedSerialPort::WriteStr(std::string_view text) {
   Schedule();
 }
 
-std::string SimulatedSerialPort::ReadAll() {
-  return std::exchange(input_, {});
+DeliveringSerialPort::Received SimulatedSerialPort::Read() {
+  return {std::exchange(input_, {}), {}};
 }
 
 bool SimulatedSerialPort::LineErrorsGrew() {

@@ -41,7 +41,7 @@ class SimulatedSerialPort : public QObject, public DeliveringSerialPort {
 
  protected:
   bool HasInput() override { return open_ && !input_.empty(); }
-  std::string ReadAll() override;
+  Received Read() override;
   bool LineErrorsGrew() override;
 
  private:

@@ -87,9 +87,9 @@ void TcpPort::WriteStr(std::string_view text) {
   socket_.flush();
 }
 
-std::string TcpPort::ReadAll() {
+DeliveringSerialPort::Received TcpPort::Read() {
   const QByteArray bytes = socket_.readAll();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  return {std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), {}};
 }
 
 std::string TcpPort::SocketError() const {

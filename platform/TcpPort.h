@@ -31,7 +31,7 @@ class TcpPort : public QObject, public DeliveringSerialPort {
 
  protected:
   bool HasInput() override { return open_ && socket_.bytesAvailable() > 0; }
-  std::string ReadAll() override;
+  Received Read() override;
   bool LineErrorsGrew() override { return false; }
 
  private:

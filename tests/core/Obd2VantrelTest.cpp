@@ -47,14 +47,33 @@ TEST_F(Obd2VantrelTest, ThroughputScaleFitsTheLink) {
 
 TEST_F(Obd2VantrelTest, PollingCarriesOnAnswerAfterAnswer) {
   ProveLink();
+  const std::int32_t setUpBytes = logic.counters().bytesSent;
   logic.StartCapture();
   for (int i = 0; i < 5; ++i) {
     clock.Advance(0.2);
     Answer(kSpeed);
   }
+  // From the second answer on, the port's reflex writes each repeat; the
+  // loop writes none of them again, and each is counted once.
   EXPECT_EQ(port.written, std::string(6, '\r'));
+  EXPECT_EQ(logic.counters().bytesSent - setUpBytes, 6);
   EXPECT_EQ(logic.store().sampleCount, 5);
   EXPECT_EQ(logic.counters().speedAnswers, 5);
+}
+
+// What the loop decided meanwhile holds once the repeat the line wrote on
+// its own is answered: a stop, a held command, any answer not of the shape.
+TEST_F(Obd2VantrelTest, ARepeatTheLineWroteBeforeAStopIsStillAnswered) {
+  ProveLink();
+  logic.StartCapture();
+  Answer(kSpeed);
+  logic.StopCapture();
+  logic.HandleAnswer(kSpeed, std::nullopt, "\r");  // repeated just before the stop
+  EXPECT_EQ(logic.phase(), LinkPhase::kObserving);
+  Answer(kSpeed);
+  EXPECT_EQ(logic.phase(), LinkPhase::kReady);
+  EXPECT_EQ(port.written, "\r\r");
+  EXPECT_EQ(logic.store().sampleCount, 1);  // the answers after a stop are dropped
 }
 
 TEST_F(Obd2VantrelTest, ASampleIsTimedWhenItsPromptWasReadNotWhenHandled) {
@@ -240,6 +259,24 @@ TEST_F(Elm327LogicTest, ManualCommandDuringPollingWaitsForThePrompt) {
   EXPECT_EQ(port.written, "010C1\ratrv\r010C1\r");
   Answer(kSpeed);
   EXPECT_EQ(logic.store().sampleCount, 2);
+}
+
+TEST_F(Elm327LogicTest, ACommandHeldAfterTheLineRepeatedWaitsForThatRepeat) {
+  ProveElm327Link();
+  logic.StartCapture();
+  Answer(kSpeed);
+  logic.SendManualCommand("atrv");
+  Answer(kSpeed);  // disarmed: the loop sends the command
+  EXPECT_EQ(port.written, "010C1\r\ratrv\r");
+  Answer("12.6V\r\r>");
+  Answer(kSpeed);
+  port.written.clear();
+  logic.SendManualCommand("atdp");
+  logic.HandleAnswer(kSpeed, std::nullopt, "\r");  // repeated just before the click
+  EXPECT_EQ(port.written, "");
+  Answer(kSpeed);
+  EXPECT_EQ(port.written, "atdp\r");
+  EXPECT_EQ(logic.phase(), LinkPhase::kManualCommand);
 }
 
 // A clone that answers "?" to the lone CR gets the full request once it has

@@ -16,8 +16,10 @@ class SerialSessionTest : public testing::Test, public SessionListener {
 
   void PortOpened() override { ++opened; }
   void LinkLost() override {}
-  void AnswerReceived(std::string_view a, std::int64_t arrivalUs) override {
+  void AnswerReceived(std::string_view a, std::int64_t arrivalUs,
+                      std::string_view requestSent) override {
     answers.emplace_back(a);
+    requestsSent.emplace_back(requestSent);
     arrivals.push_back(arrivalUs);
     if (onAnswer) onAnswer();
   }
@@ -30,6 +32,7 @@ class SerialSessionTest : public testing::Test, public SessionListener {
   int opened = 0;
   std::vector<std::string> answers;
   std::vector<std::int64_t> arrivals;
+  std::vector<std::string> requestsSent;
   std::function<void()> onAnswer;
 };
 
@@ -121,8 +124,22 @@ TEST_F(SerialSessionTest, AnAnswerCarriesWhenItsPromptWasReadNotItsFirstBytes) {
   EXPECT_EQ(arrivals, (std::vector<std::int64_t>{2'500}));
 }
 
+// A port reading on its own thread stamps the prompt as it reads it and may
+// have written the repeat already: the answer carries both, the bytes count.
+TEST_F(SerialSessionTest, APromptReadOnThePortsThreadKeepsItsTimeAndTheRequestWritten) {
+  session.Connect();
+  clock.steadyUs = 9'000;
+  port.Receive("41 0C 1A F8\r\r");
+  session.PromptReceived({});
+  port.events->BytesReceived("41 0C 1B 00\r\r>");
+  session.PromptReceived(PromptRead{7'000, "\r"});
+  EXPECT_EQ(arrivals, (std::vector<std::int64_t>{9'000, 7'000}));
+  EXPECT_EQ(requestsSent, (std::vector<std::string>{"", "\r"}));
+  EXPECT_EQ(counters.bytesSent, 1);
+}
+
 TEST_F(SerialSessionTest, PromptOnEmptyBufferHandsOverEmptyText) {
-  session.PromptReceived();
+  session.PromptReceived({});
   EXPECT_EQ(answers, (std::vector<std::string>{""}));
 }
 

@@ -2,8 +2,11 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <chrono>
+#include <thread>
 
 #include "EventLoop.h"
+#include "Fakes.h"
 #include "PseudoTerminal.h"
 #include "RecordingEvents.h"
 #include "platform/ComPort.h"
@@ -65,6 +68,39 @@ TEST_F(ComPortTest, CloseFromInsideThePromptStep) {
   RunFor(100);
   EXPECT_EQ(events.answers.size(), 1u);
   EXPECT_EQ(events.events.back(), "close");
+}
+
+// The line's own thread writes the repeat on a prompt of the armed shape,
+// though the window's thread is busy, and stamps the prompt as it reads it.
+TEST(ComPortReflex, RepeatGoesOutWhileTheWindowIsBusyAndTheAnswerSaysSo) {
+  PseudoTerminal pty;
+  FakeClock clock;
+  clock.steadyUs = 4'200;
+  ComPort port(&clock);
+  RecordingEvents events;
+  port.SetEvents(&events);
+  port.Open(pty.SlavePath());
+  port.ArmRepeat("41 0C 1A F8 \r\r>", "\r");
+  pty.Write("41 0C 1B 00 \r\r>");
+  EXPECT_EQ(pty.Read(5000, "\r"), "\r");  // no event was run meanwhile
+  port.DisarmRepeat();
+  pty.Write("41 0C 1B 10 \r\r>");
+  ASSERT_TRUE(RunUntil([&] { return events.answers.size() == 2; }));
+  EXPECT_EQ(pty.Read(200), "");
+  EXPECT_EQ(events.prompts[0].requestSent, "\r");
+  EXPECT_EQ(events.prompts[0].steadyUs, 4'200);
+  EXPECT_EQ(events.prompts[1].requestSent, "");
+}
+
+// What was read before a close or a new speed is not delivered after it.
+TEST_F(ComPortTest, ReadsOfTheOldLineAreDroppedOnANewSpeed) {
+  port.Open(pty.SlavePath());
+  pty.Write("\x80\xff>");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // read, not yet delivered
+  port.SetBaudRate(38400);
+  pty.Write("OK\r\r>");
+  ASSERT_TRUE(RunUntil([&] { return !events.answers.empty(); }));
+  EXPECT_EQ(events.answers, (std::vector<std::string>{"OK\r\r>"}));
 }
 
 TEST_F(ComPortTest, OpenFailureNamesThePortAndTheSystemError) {

@@ -17,7 +17,8 @@ class RecordingEvents : public SerialPortEvents {
     received += bytes;
     events.push_back("rx");
   }
-  void PromptReceived() override {
+  void PromptReceived(const PromptRead& read) override {
+    prompts.push_back(read);
     events.push_back("flag:" + received);
     answers.push_back(received);
     received.clear();
@@ -31,6 +32,7 @@ class RecordingEvents : public SerialPortEvents {
 
   std::vector<std::string> events;
   std::vector<std::string> answers;
+  std::vector<PromptRead> prompts;
   std::vector<std::string> lostReasons;
   std::string received;
   std::function<void()> onFlag;

@@ -15,7 +15,7 @@ class RecordingEvents : public SerialPortEvents {
   void Opened() override { events.push_back("open"); }
   void Closed() override { events.push_back("close"); }
   void BytesReceived(std::string_view bytes) override { received += bytes; }
-  void PromptReceived() override {
+  void PromptReceived(const PromptRead&) override {
     answers.push_back(std::exchange(received, {}));
     if (onFlag) onFlag();
   }

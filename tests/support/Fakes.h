@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "common/SerialLine.h"
 #include "common/SessionLog.h"
 #include "common/SessionView.h"
+#include "link/PollReflex.h"
 #include "link/SerialPort.h"
 
 class FakeSessionLog : public SessionLog {
@@ -106,13 +108,24 @@ class FakeSerialPort : public SerialPort {
     written += text;
     writes.emplace_back(text);
   }
+  void ArmRepeat(std::string_view answer, std::string_view request) override {
+    reflex.Arm(answer, request);
+  }
+  void DisarmRepeat() override { reflex.Disarm(); }
 
-  // One wake-up of the port with these bytes, in the platform's order.
+  // One wake-up of the port with these bytes, in the platform's order; the
+  // reflex writes as a port reading on its own thread does.
   void Receive(std::string_view bytes, bool lineError = false) {
     if (lineError) events->LineError();
     if (bytes.empty()) return;
+    PromptRead read;
+    if (const std::optional<std::string> request = reflex.Read(bytes); request && !failWrite) {
+      written += *request;
+      writes.push_back(*request);
+      read.requestSent = *request;
+    }
     events->BytesReceived(bytes);
-    if (bytes.find('>') != std::string_view::npos) events->PromptReceived();
+    if (bytes.find('>') != std::string_view::npos) events->PromptReceived(read);
   }
 
   SerialPortEvents* events = nullptr;
@@ -125,6 +138,7 @@ class FakeSerialPort : public SerialPort {
   std::vector<int> baudRates;  // every change of speed while open
   std::string written;
   std::vector<std::string> writes;
+  PollReflex reflex;
 };
 
 // A wait the test ends by ringing it.
