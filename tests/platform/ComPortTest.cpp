@@ -92,6 +92,28 @@ TEST(ComPortReflex, RepeatGoesOutWhileTheWindowIsBusyAndTheAnswerSaysSo) {
   EXPECT_EQ(events.prompts[1].requestSent, "");
 }
 
+// While a modal box holds the delivery, the line repeats no further answer
+// on its own: the loop sees the answers first, as without the reflex.
+TEST_F(ComPortTest, AHeldDeliveryStopsTheRepeats) {
+  port.Open(pty.SlavePath());
+  port.ArmRepeat("41 0C 1A F8 \r\r>", "\r");
+  std::vector<std::string> written;
+  events.onFlag = [&] {
+    if (events.answers.size() != 1) return;
+    written.push_back(pty.Read(5000, "\r"));  // the first answer's repeat
+    QEventLoop box;
+    pty.Write("41 0C 1B 00 \r\r>");  // read and repeated before the window knows
+    written.push_back(pty.Read(5000, "\r"));
+    QTimer::singleShot(300, &box, &QEventLoop::quit);
+    box.exec();
+    pty.Write("41 0C 1B 10 \r\r>");
+    written.push_back(pty.Read(300));
+  };
+  pty.Write("41 0C 1A F8 \r\r>");
+  ASSERT_TRUE(RunUntil([&] { return events.answers.size() == 3; }));
+  EXPECT_EQ(written, (std::vector<std::string>{"\r", "\r", ""}));
+}
+
 // What was read before a close or a new speed is not delivered after it.
 TEST_F(ComPortTest, ReadsOfTheOldLineAreDroppedOnANewSpeed) {
   port.Open(pty.SlavePath());
