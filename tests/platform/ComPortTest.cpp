@@ -19,7 +19,8 @@ class ComPortTest : public testing::Test {
   ComPortTest() { port.SetEvents(&events); }
 
   PseudoTerminal pty;
-  ComPort port;
+  FakeClock clock;  // read on the line's thread: the prompts' times
+  ComPort port{&clock};
   RecordingEvents events;
 };
 
@@ -72,13 +73,8 @@ TEST_F(ComPortTest, CloseFromInsideThePromptStep) {
 
 // The line's own thread writes the repeat on a prompt of the armed shape,
 // though the window's thread is busy, and stamps the prompt as it reads it.
-TEST(ComPortReflex, RepeatGoesOutWhileTheWindowIsBusyAndTheAnswerSaysSo) {
-  PseudoTerminal pty;
-  FakeClock clock;
+TEST_F(ComPortTest, RepeatGoesOutWhileTheWindowIsBusyAndTheAnswerSaysSo) {
   clock.steadyUs = 4'200;
-  ComPort port(&clock);
-  RecordingEvents events;
-  port.SetEvents(&events);
   port.Open(pty.SlavePath());
   port.ArmRepeat("41 0C 1A F8 \r\r>", "\r");
   pty.Write("41 0C 1B 00 \r\r>");
