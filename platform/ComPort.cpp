@@ -17,21 +17,15 @@ ComPort::ComPort(const Clock* clock) {
             this, [this] { TransmitLamp(false); }, Qt::QueuedConnection);
       }};
   reader_ = std::make_unique<ComPortReader>(clock, reflex_, std::move(callbacks));
-  reader_->moveToThread(&thread_);
-  thread_.start();
 }
 
-ComPort::~ComPort() {
-  OnLineThread([this] { reader_->Close(); });
-  thread_.quit();
-  thread_.wait();
-}
+ComPort::~ComPort() = default;
 
 void ComPort::Open(const std::string& portName, const PortSettings& settings) {
   if (IsOpen()) return;
   const int line = ++line_;
   std::string error;
-  OnLineThread([&] { error = reader_->Open(portName, settings, line); });
+  reader_->Run([&] { error = reader_->Open(portName, settings, line); });
   if (!error.empty()) throw PortError("Unable to open com port " + portName + " : " + error);
   reads_.clear();
   open_ = true;
@@ -41,14 +35,14 @@ void ComPort::Open(const std::string& portName, const PortSettings& settings) {
 void ComPort::SetBaudRate(int baudRate) {
   if (!open_) return;
   const int line = ++line_;
-  OnLineThread([&] { reader_->SetBaudRate(baudRate, line); });
+  reader_->Run([&] { reader_->SetBaudRate(baudRate, line); });
   reads_.clear();
 }
 
 void ComPort::Close() {
   if (!IsOpen()) return;
   ++line_;
-  OnLineThread([this] { reader_->Close(); });
+  reader_->Run([this] { reader_->Close(); });
   reads_.clear();
   open_ = false;
   lost_ = false;
@@ -61,7 +55,7 @@ void ComPort::WriteStr(std::string_view text) {
   if (!open_) throw PortError("WriteFile function failed : port not open (error code: 9)");
   std::string error;
   bool writing = false;
-  OnLineThread([&] {
+  reader_->Run([&] {
     error = reader_->Write(text);
     writing = reader_->Writing();
   });

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QThread>
 #include <deque>
 #include <memory>
 
@@ -38,16 +37,10 @@ class ComPort : public QObject, public DeliveringSerialPort {
   bool LineErrorsGrew() override;
 
  private:
-  // Runs f on the line's thread and returns when it has run.
-  template <typename F>
-  void OnLineThread(F f) {
-    QMetaObject::invokeMethod(reader_.get(), f, Qt::BlockingQueuedConnection);
-  }
   void Arrived(const ComPortReader::Read& read);
   void DeviceLost(const std::string& reason, int line);
 
   PollReflex reflex_;
-  QThread thread_;
   std::unique_ptr<ComPortReader> reader_;
   std::deque<ComPortReader::Read> reads_;
   int line_ = 0;  // counts opens and speed changes: older reads are dropped

@@ -1,39 +1,89 @@
 #include "platform/ComPortReader.h"
 
-#include <linux/serial.h>
-#include <sys/ioctl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <system_error>
+#include <utility>
 
 namespace {
 
-std::string SystemError(const QSerialPort& port, int savedErrno) {
-  const int code = savedErrno != 0 ? savedErrno : static_cast<int>(port.error());
-  return port.errorString().toStdString() + " (error code: " + std::to_string(code) + ")";
-}
+using std::chrono::steady_clock;
+
+constexpr short kHangUp = POLLHUP | POLLERR | POLLNVAL;
 
 }  // namespace
 
 ComPortReader::ComPortReader(const Clock* clock, PollReflex& reflex, Callbacks callbacks)
     : clock_(clock), reflex_(reflex), callbacks_(std::move(callbacks)) {
-  connect(&port_, &QSerialPort::readyRead, this, [this] { ReadWaiting(); });
-  hold_.setSingleShot(true);
-  hold_.setInterval(kHoldMs);
-  connect(&hold_, &QTimer::timeout, this, [this] { HandOn(); });
-  connect(&port_, &QSerialPort::bytesWritten, this, [this] {
-    if (!Writing()) callbacks_.written();
-  });
-  // A read that fails for good means the device is gone; Qt would report it
-  // again on every wake-up.
-  connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-    if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError) DeviceLost();
-  });
+  wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+  thread_ = std::thread([this] { Loop(); });
 }
 
 ComPortReader::~ComPortReader() {
-  port_.disconnect(this);
-  if (port_.isOpen()) port_.close();
+  Run([this] { Close(); });
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  const std::uint64_t one = 1;
+  (void)::write(wake_, &one, sizeof one);
+  thread_.join();
+  ::close(wake_);
+}
+
+void ComPortReader::Run(const std::function<void()>& f) {
+  if (std::this_thread::get_id() == thread_.get_id()) return f();
+  Command command{&f};
+  std::unique_lock lock(mutex_);
+  commands_.push_back(&command);
+  const std::uint64_t one = 1;
+  (void)::write(wake_, &one, sizeof one);
+  ran_.wait(lock, [&] { return command.done; });
+}
+
+// Waits on the line and on the commands at once; nothing else runs here.
+void ComPortReader::Loop() {
+  while (RunCommands()) {
+    std::array<pollfd, 2> fds{{{wake_, POLLIN, 0}, {device_.Descriptor(), POLLIN, 0}}};
+    if (!unsent_.empty()) fds[1].events |= POLLOUT;
+    const nfds_t count = device_.IsOpen() ? 2 : 1;
+    if (::poll(fds.data(), count, HoldTimeout()) < 0) continue;  // a signal
+    if (fds[0].revents != 0) {
+      std::uint64_t waiting = 0;
+      (void)::read(wake_, &waiting, sizeof waiting);
+    }
+    if (count == 2 && (fds[1].revents & POLLOUT) != 0) SendUnsent();
+    if (count == 2 && (fds[1].revents & (POLLIN | kHangUp)) != 0) {
+      ReadWaiting((fds[1].revents & kHangUp) != 0);
+    }
+    if (handOnAt_ && steady_clock::now() >= *handOnAt_) HandOn();
+  }
+}
+
+bool ComPortReader::RunCommands() {
+  std::unique_lock lock(mutex_);
+  while (!commands_.empty()) {
+    Command* command = commands_.front();
+    commands_.pop_front();
+    lock.unlock();
+    (*command->f)();
+    lock.lock();
+    command->done = true;
+    ran_.notify_all();
+  }
+  return !stopping_;
+}
+
+// Milliseconds until held bytes are handed on; -1 when none are held.
+int ComPortReader::HoldTimeout() const {
+  if (!handOnAt_) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*handOnAt_ - steady_clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
 std::string ComPortReader::Open(const std::string& portName, const PortSettings& settings,
@@ -41,113 +91,80 @@ std::string ComPortReader::Open(const std::string& portName, const PortSettings&
   line_ = line;
   reflex_.Reset();
   Discard();
-  port_.setPortName(QString::fromStdString(portName));
-  port_.setBaudRate(settings.baudRate);
-  port_.setDataBits(QSerialPort::Data8);
-  port_.setParity(QSerialPort::NoParity);
-  port_.setStopBits(QSerialPort::OneStop);
-  port_.setFlowControl(QSerialPort::NoFlowControl);
-  errno = 0;
-  if (!port_.open(QIODevice::ReadWrite)) return SystemError(port_, errno);
-  // A pseudo-terminal has no modem lines: that failure is not an error.
-  port_.setDataTerminalReady(false);
-  port_.setRequestToSend(false);
-  port_.clearError();
-  hasLineCounters_ = true;
-  lineErrors_ = LineErrorCount();
-  return {};
+  return device_.Open(portName, settings.baudRate);
 }
 
 void ComPortReader::SetBaudRate(int baudRate, int line) {
   line_ = line;
   reflex_.Reset();
   Discard();
-  if (!port_.isOpen()) return;
-  port_.setBaudRate(baudRate);
-  port_.clear();
-  lineErrors_ = LineErrorCount();
+  device_.SetBaudRate(baudRate);
 }
 
 void ComPortReader::Close() {
   reflex_.Reset();
   Discard();
-  if (!port_.isOpen()) return;
-  port_.clear();  // unread input is discarded
-  port_.close();
+  device_.Close();
 }
 
 std::string ComPortReader::Write(std::string_view text) {
-  if (!port_.isOpen()) return "Input/output error (error code: 5)";
-  errno = 0;
-  const qint64 written = port_.write(text.data(), static_cast<qint64>(text.size()));
-  if (written != static_cast<qint64>(text.size())) return SystemError(port_, errno);
-  port_.flush();
+  if (!device_.IsOpen()) return SerialDevice::SystemError(EIO);
+  if (!unsent_.empty()) {
+    unsent_ += text;
+    return {};
+  }
+  const SerialDevice::Output output = device_.Write(text);
+  if (output.error) return *output.error;
+  unsent_.assign(text.substr(output.taken));
   return {};
 }
 
 // The request the reflex asks for goes out before the read is handed on.
-void ComPortReader::ReadWaiting() {
-  const QByteArray bytes = port_.readAll();
-  if (bytes.isEmpty()) return;
-  const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+void ComPortReader::ReadWaiting(bool hungUp) {
+  const SerialDevice::Input input = device_.ReadWaiting();
+  if (!input.bytes.empty()) Take(input.bytes);
+  if (input.error) return DeviceLost(*input.error);
+  if (hungUp && input.bytes.empty()) DeviceLost(SerialDevice::SystemError(EIO));
+}
+
+void ComPortReader::Take(std::string_view text) {
   const bool prompt = text.find('>') != std::string_view::npos;
   if (prompt && clock_ != nullptr) held_.prompt.steadyUs = clock_->SteadyMicroseconds();
   if (const std::optional<std::string> request = reflex_.Read(text)) {
-    if (WriteAtOnce(*request)) held_.prompt.requestSent = *request;
+    if (Write(*request).empty()) held_.prompt.requestSent = *request;
   }
   held_.bytes += text;
-  held_.lineError = LineErrorsGrew() || held_.lineError;
+  held_.lineError = device_.LineErrorsGrew() || held_.lineError;
   if (prompt) return HandOn();
-  if (!hold_.isActive()) hold_.start();
+  if (!handOnAt_) handOnAt_ = steady_clock::now() + std::chrono::milliseconds(kHoldMs);
+}
+
+void ComPortReader::SendUnsent() {
+  const SerialDevice::Output output = device_.Write(unsent_);
+  if (output.error) return DeviceLost(*output.error);
+  unsent_.erase(0, output.taken);
+  if (unsent_.empty()) callbacks_.written();
 }
 
 void ComPortReader::HandOn() {
-  hold_.stop();
+  handOnAt_.reset();
   if (held_.bytes.empty() && !held_.lineError) return;
   held_.line = line_;
   callbacks_.read(std::exchange(held_, Read{}));
 }
 
 void ComPortReader::Discard() {
-  hold_.stop();
+  handOnAt_.reset();
   held_ = Read{};
-}
-
-// Straight to the line: the port's own buffering would cost the reflex
-// more than the write. What the line does not take at once goes the usual way.
-bool ComPortReader::WriteAtOnce(std::string_view text) {
-  const ssize_t n = ::write(static_cast<int>(port_.handle()), text.data(), text.size());
-  if (n == static_cast<ssize_t>(text.size())) return true;
-  return Write(text.substr(n > 0 ? static_cast<std::size_t>(n) : 0)).empty();
+  unsent_.clear();
 }
 
 // The device is gone: stop reading it and say so once.
-void ComPortReader::DeviceLost() {
-  if (!port_.isOpen()) return;
-  const std::string reason = port_.errorString().toStdString();
+void ComPortReader::DeviceLost(const std::string& reason) {
+  if (!device_.IsOpen()) return;
   HandOn();  // what came before the loss is delivered first
   reflex_.Reset();
-  port_.close();
+  unsent_.clear();
+  device_.Close();
   callbacks_.lost(reason, line_);
-}
-
-bool ComPortReader::LineErrorsGrew() {
-  const std::int64_t count = LineErrorCount();
-  const bool grew = count > lineErrors_;
-  lineErrors_ = count;
-  return grew;
-}
-
-// Framing, overrun, parity, break and buffer-overrun counts of a real UART or
-// USB adapter; a pseudo-terminal has none, and is not asked again.
-std::int64_t ComPortReader::LineErrorCount() {
-  if (!port_.isOpen()) return 0;
-  if (!hasLineCounters_) return lineErrors_;
-  serial_icounter_struct counts{};
-  if (::ioctl(static_cast<int>(port_.handle()), TIOCGICOUNT, &counts) != 0) {
-    hasLineCounters_ = errno != ENOTTY && errno != EINVAL;
-    return lineErrors_;
-  }
-  return static_cast<std::int64_t>(counts.frame) + counts.overrun + counts.parity + counts.brk +
-         counts.buf_overrun;
 }

@@ -1,26 +1,29 @@
 #pragma once
 
-#include <QObject>
-#include <QSerialPort>
-#include <QTimer>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "common/Clock.h"
 #include "link/PollReflex.h"
 #include "link/SerialPort.h"
+#include "platform/SerialDevice.h"
 
-// The serial line on a thread of its own: it owns the QSerialPort, reads
-// the bytes as they come, takes the time of each prompt as it reads it, and
-// writes the poll's reflex request at once. What it read is handed on at
-// each prompt, or kHoldMs after bytes that brought none, so the window's
-// thread wakes once per answer, not per byte of a slow line. Every call but
-// the constructor runs on that thread; the callbacks are made there.
-class ComPortReader : public QObject {
-  Q_OBJECT
-
+// The serial line on a thread of its own, which waits on the descriptor
+// itself: it reads the bytes as they come, takes the time of each prompt as
+// it reads it, and writes the poll's reflex request at once. What it read is
+// handed on at each prompt, or kHoldMs after bytes that brought none, so the
+// window's thread wakes once per answer, not per byte of a slow line. Open,
+// speed, close and writes run on that thread (Run); the callbacks are made
+// there.
+class ComPortReader {
  public:
   static constexpr int kHoldMs = 20;
 
@@ -40,32 +43,50 @@ class ComPortReader : public QObject {
 
   // clock: the session's steady clock, read from this thread (none: no stamps).
   ComPortReader(const Clock* clock, PollReflex& reflex, Callbacks callbacks);
-  ~ComPortReader() override;
+  ComPortReader(const ComPortReader&) = delete;
+  ComPortReader& operator=(const ComPortReader&) = delete;
+  ~ComPortReader();
 
+  // Runs f on the line's thread and returns when it has run.
+  void Run(const std::function<void()>& f);
+
+  // The calls below are made through Run.
   // The platform's message when the line does not open; empty when open.
   std::string Open(const std::string& portName, const PortSettings& settings, int line);
   void SetBaudRate(int baudRate, int line);
   void Close();
   // The platform's message when the bytes could not be written; empty when written.
   std::string Write(std::string_view text);
-  bool Writing() const { return port_.bytesToWrite() > 0; }
+  bool Writing() const { return !unsent_.empty(); }
 
  private:
-  void ReadWaiting();
+  struct Command {
+    const std::function<void()>* f;
+    bool done = false;
+  };
+  void Loop();
+  bool RunCommands();
+  int HoldTimeout() const;
+  void ReadWaiting(bool hungUp);
+  void Take(std::string_view text);
+  void SendUnsent();
   void HandOn();
   void Discard();
-  bool WriteAtOnce(std::string_view text);
-  bool LineErrorsGrew();
-  std::int64_t LineErrorCount();
-  void DeviceLost();
+  void DeviceLost(const std::string& reason);
 
   const Clock* clock_;
   PollReflex& reflex_;
   Callbacks callbacks_;
-  QSerialPort port_{this};
-  QTimer hold_{this};
+  SerialDevice device_;
   Read held_;
+  std::optional<std::chrono::steady_clock::time_point> handOnAt_;
+  std::string unsent_;  // what the line did not take at once
   int line_ = 0;
-  std::int64_t lineErrors_ = 0;
-  bool hasLineCounters_ = true;  // false once the device said it keeps none
+
+  std::mutex mutex_;
+  std::condition_variable ran_;
+  std::deque<Command*> commands_;
+  bool stopping_ = false;
+  int wake_ = -1;  // an eventfd: a command waits
+  std::thread thread_;
 };

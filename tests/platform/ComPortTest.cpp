@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QEventLoop>
 #include <QTimer>
@@ -121,6 +122,32 @@ TEST_F(ComPortTest, ReadsOfTheOldLineAreDroppedOnANewSpeed) {
   EXPECT_EQ(events.answers, (std::vector<std::string>{"OK\r\r>"}));
 }
 
+// What the line does not take at once follows in order; the write does not
+// wait for it, and the transmit lamp goes out once the last byte has left.
+TEST_F(ComPortTest, AWriteLargerThanTheLineTakesFollowsInOrder) {
+  std::vector<bool> lamp;
+  port.SetLamps(nullptr, [&](bool on) { lamp.push_back(on); });
+  port.Open(pty.SlavePath());
+  std::string block(256 * 1024, ' ');
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>('a' + i % 26);
+  port.WriteStr(block + "\r");
+  EXPECT_EQ(lamp, (std::vector<bool>{true}));  // the rest is still on its way
+  EXPECT_EQ(pty.Read(10000, "\r"), block + "\r");
+  ASSERT_TRUE(RunUntil([&] { return lamp.size() == 2; }));
+  EXPECT_FALSE(lamp.back());
+}
+
+// While the port holds the line no second open takes it; after the close one does.
+TEST_F(ComPortTest, TheLineIsTheOpenPortsUntilItCloses) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root opens a line whoever holds it";
+  port.Open(pty.SlavePath());
+  ComPort second;
+  EXPECT_THROW(second.Open(pty.SlavePath()), PortError);
+  port.Close();
+  second.Open(pty.SlavePath());
+  EXPECT_TRUE(second.IsOpen());
+}
+
 TEST_F(ComPortTest, OpenFailureNamesThePortAndTheSystemError) {
   try {
     port.Open("/dev/no-such-port");
@@ -164,10 +191,8 @@ TEST_F(ComPortTest, VanishedDeviceIsReportedOnceAndClosesCleanly) {
   EXPECT_EQ(events.events.back(), "close");
 }
 
-// The port removes its lock file only after closing the line: the number of
-// a line whose far end went first (a simulator that stopped) must not go to
-// the next line, here or in another test program, while that file may still
-// be there (PtyNumberHold.h).
+// A line whose far end went first (a simulator that stopped) closes
+// cleanly, and its number does not go to the next line (PtyNumberHold.h).
 TEST(ComPortLineNumber, LineGoneBeforeItsPortKeepsItsNumber) {
   ComPort port;
   std::string path;

@@ -1,12 +1,9 @@
 #pragma once
 
-// The serial port takes a lock file named after its device (LCK..pts_N) and
-// removes it only after it has closed the line. When that close lets go of a
-// pseudo-terminal's last holder, the kernel may hand the same number at once
-// to another test program's new line, whose port is then refused ("Permission
-// error while locking the device") for the lock file still there. A test
-// program therefore keeps each of its pseudo-terminals open until it ends,
-// when every port it opened is closed and every lock file removed.
+// When a port's close lets go of a pseudo-terminal's last holder, the kernel
+// may hand the same number at once to another line, in this test program or
+// another, while an old port, simulator or path still names it. A test
+// program therefore keeps each of its pseudo-terminals open until it ends.
 
 #include <fcntl.h>
 

@@ -1,0 +1,144 @@
+#include "platform/SerialDevice.h"
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+std::optional<speed_t> SpeedCode(int baudRate) {
+  static constexpr std::array<std::pair<int, speed_t>, 11> kSpeeds = {{{1200, B1200},
+                                                                       {2400, B2400},
+                                                                       {4800, B4800},
+                                                                       {9600, B9600},
+                                                                       {19200, B19200},
+                                                                       {38400, B38400},
+                                                                       {57600, B57600},
+                                                                       {115200, B115200},
+                                                                       {230400, B230400},
+                                                                       {460800, B460800},
+                                                                       {500000, B500000}}};
+  for (const auto& [rate, code] : kSpeeds) {
+    if (rate == baudRate) return code;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string SerialDevice::SystemError(int code) {
+  return std::string(std::strerror(code)) + " (error code: " + std::to_string(code) + ")";
+}
+
+std::string SerialDevice::Open(const std::string& path, int baudRate) {
+  Close();
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return SystemError(errno);
+  // No second program on the same line while this one holds it.
+  if (::ioctl(fd, TIOCEXCL) != 0 || ::tcgetattr(fd, &saved_) != 0) {
+    const int code = errno;
+    ::close(fd);
+    return SystemError(code);
+  }
+  fd_ = fd;
+  if (std::string error = SetBaudRate(baudRate); !error.empty()) {
+    ::close(std::exchange(fd_, -1));
+    return error;
+  }
+  // A pseudo-terminal has no modem lines: that failure is not an error.
+  int lines = TIOCM_DTR | TIOCM_RTS;
+  ::ioctl(fd_, TIOCMBIC, &lines);
+  hasLineCounters_ = true;
+  lineErrors_ = LineErrorCount();
+  return {};
+}
+
+std::string SerialDevice::SetBaudRate(int baudRate) {
+  if (!IsOpen()) return {};
+  const std::optional<speed_t> speed = SpeedCode(baudRate);
+  if (!speed) return SystemError(EINVAL);
+  termios settings = saved_;
+  ::cfmakeraw(&settings);
+  settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+  settings.c_cflag |= CS8 | CLOCAL | CREAD;
+  settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+  // At least one byte per read: an empty read then means the line hung up.
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  if (::cfsetispeed(&settings, *speed) != 0 || ::cfsetospeed(&settings, *speed) != 0 ||
+      ::tcsetattr(fd_, TCSANOW, &settings) != 0) {
+    return SystemError(errno);
+  }
+  ::tcflush(fd_, TCIOFLUSH);
+  lineErrors_ = LineErrorCount();
+  return {};
+}
+
+void SerialDevice::Close() {
+  if (!IsOpen()) return;
+  ::tcflush(fd_, TCIOFLUSH);
+  ::tcsetattr(fd_, TCSANOW, &saved_);
+  ::ioctl(fd_, TIOCNXCL);  // the line is free again for the next open
+  ::close(std::exchange(fd_, -1));
+}
+
+SerialDevice::Input SerialDevice::ReadWaiting() {
+  Input input;
+  std::array<char, 4096> buffer{};
+  while (true) {
+    const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+    if (n > 0) {
+      input.bytes.append(buffer.data(), static_cast<std::size_t>(n));
+      if (static_cast<std::size_t>(n) < buffer.size()) return input;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return input;
+    input.error = SystemError(n == 0 ? EIO : errno);
+    return input;
+  }
+}
+
+SerialDevice::Output SerialDevice::Write(std::string_view text) {
+  if (!IsOpen()) return {0, SystemError(EIO)};
+  Output output;
+  while (output.taken < text.size()) {
+    const ssize_t n = ::write(fd_, text.data() + output.taken, text.size() - output.taken);
+    if (n > 0) {
+      output.taken += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (n < 0 && errno != EAGAIN) output.error = SystemError(errno);
+      break;
+    }
+  }
+  return output;
+}
+
+bool SerialDevice::LineErrorsGrew() {
+  const std::int64_t count = LineErrorCount();
+  const bool grew = count > lineErrors_;
+  lineErrors_ = count;
+  return grew;
+}
+
+// Framing, overrun, parity, break and buffer-overrun counts of a real UART or
+// USB adapter; a pseudo-terminal has none, and is not asked again.
+std::int64_t SerialDevice::LineErrorCount() {
+  if (!IsOpen()) return 0;
+  if (!hasLineCounters_) return lineErrors_;
+  serial_icounter_struct counts{};
+  if (::ioctl(fd_, TIOCGICOUNT, &counts) != 0) {
+    hasLineCounters_ = errno != ENOTTY && errno != EINVAL;
+    return lineErrors_;
+  }
+  return static_cast<std::int64_t>(counts.frame) + counts.overrun + counts.parity + counts.brk +
+         counts.buf_overrun;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A serial device opened on its descriptor: raw bytes, 8N1 at the speed
+// asked, no handshake, DTR and RTS held inactive, no call ever blocking.
+// Errors are the system's message and number, as "text (error code: N)".
+class SerialDevice {
+ public:
+  SerialDevice() = default;
+  SerialDevice(const SerialDevice&) = delete;
+  SerialDevice& operator=(const SerialDevice&) = delete;
+  ~SerialDevice() { Close(); }
+
+  // The system's error when the device does not open; empty when open.
+  std::string Open(const std::string& path, int baudRate);
+  // A new speed; unread input and unsent output are dropped.
+  std::string SetBaudRate(int baudRate);
+  // Unread input is dropped and the device's settings put back.
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  int Descriptor() const { return fd_; }
+
+  // What waits to be read (empty: nothing yet), or the error that ended the
+  // device (a hang-up reads as an input/output error).
+  struct Input {
+    std::string bytes;
+    std::optional<std::string> error;
+  };
+  Input ReadWaiting();
+  // How many bytes the line took at once (a full buffer takes fewer), or
+  // the error when it refused them.
+  struct Output {
+    std::size_t taken = 0;
+    std::optional<std::string> error;
+  };
+  Output Write(std::string_view text);
+  // Framing, overrun, parity and break counts grew since the last call.
+  bool LineErrorsGrew();
+
+  static std::string SystemError(int code);
+
+ private:
+  std::int64_t LineErrorCount();
+
+  int fd_ = -1;
+  termios saved_{};  // the device's settings before it was opened
+  std::int64_t lineErrors_ = 0;
+  bool hasLineCounters_ = true;  // false once the device said it keeps none
+};
