@@ -60,24 +60,21 @@ LinkProfile Elm327Profile(const Elm327Run& r) {
   return LinkProfile::Elm327(config);
 }
 
-// The bare client's run, then the program's in a fresh window, one after
-// the other so that both see the machine in the same state.
-struct FloorAndProgram {
-  LinkFigures bare;
-  LinkFigures program;
-};
-
-FloorAndProgram RunBoth(const LinkRun& run, const LinkProfile& profile, int answers) {
-  FloorAndProgram f;
+// The bare client's run, then the program's in a fresh window, then the
+// bare client's beside that window, one after the other so that all see
+// the machine in the same state.
+LinkRows::Runs RunAll(const LinkRun& run, const LinkProfile& profile, int answers) {
+  LinkRows::Runs f;
   f.bare = run.RunBare(profile, answers);
   TForm1 form;
   form.show();
   f.program = run.Run(form, profile, answers);
+  f.beside = run.RunBareBeside(form, profile, answers);
   return f;
 }
 
 // The link profile again once the session log holds a long session's trace.
-FloorAndProgram RunAfterLongLog(ResultTable& table, const LinkRun& run, const LinkProfile& link) {
+LinkRows::Runs RunAfterLongLog(ResultTable& table, const LinkRun& run, const LinkProfile& link) {
   TForm1 form;
   form.show();
   const std::int64_t before = ResidentMemory::Bytes();
@@ -90,20 +87,22 @@ FloorAndProgram RunAfterLongLog(ResultTable& table, const LinkRun& run, const Li
              N::Number(before / 1e6, 1) + " / " + N::Number(after / 1e6, 1));
   table.Checked(run100k, "memory per logged answer, bytes", N::Number(perAnswer, 0), "≤ 300",
                 perAnswer <= kBytesPerLoggedAnswer);
-  FloorAndProgram f;
+  LinkRows::Runs f;
   f.bare = run.RunBare(link, kLinkAnswers);
   f.program = run.Run(form, link, kLinkAnswers);
+  f.beside = run.RunBareBeside(form, link, kLinkAnswers);
   return f;
 }
 
 // The link profile with the chart and the labels redrawn all along.
-FloorAndProgram RunInBusyWindow(const LinkRun& run, const LinkProfile& link) {
-  FloorAndProgram f;
+LinkRows::Runs RunInBusyWindow(const LinkRun& run, const LinkProfile& link) {
+  LinkRows::Runs f;
   f.bare = run.RunBare(link, kLinkAnswers);
   TForm1 form;
   form.show();
   const BusyWindow busy(form);
   f.program = run.Run(form, link, kLinkAnswers);
+  f.beside = run.RunBareBeside(form, link, kLinkAnswers);
   return f;
 }
 
@@ -126,29 +125,26 @@ void AddElm323Rows(ResultTable& table, LinkRows& rows, const LinkRun& run,
        {std::pair{SimTiming::Realistic(), kRealisticAnswers}, {SimTiming::Fast(), kFastAnswers}}) {
     const LinkProfile profile = LinkProfile::Elm323(timing);
     if (!filter.Wants(profile.name)) continue;
-    const FloorAndProgram f = RunBoth(run, profile, answers);
-    rows.Add(profile.name, f.program, f.bare);
+    rows.Add(profile.name, RunAll(run, profile, answers));
   }
   const LinkProfile link = LinkProfile::Elm323(SimTiming::Link());
   if (!filter.Wants(link.name)) return;
-  const FloorAndProgram l = RunBoth(run, link, kLinkAnswers);
-  rows.Add(link.name, l.program, l.bare);
-  const FloorAndProgram grown = RunAfterLongLog(table, run, link);
-  rows.Add("link, 100k logged", grown.program, grown.bare);
+  const LinkRows::Runs l = RunAll(run, link, kLinkAnswers);
+  rows.Add(link.name, l);
+  const LinkRows::Runs grown = RunAfterLongLog(table, run, link);
+  rows.Add("link, 100k logged", grown);
   const double growthUs =
       grown.program.turnaroundUs.Percentile(0.99) - l.program.turnaroundUs.Percentile(0.99);
   table.Checked("link, 100k logged", "turnaround p99 growth, ms", N::Number(growthUs / 1000, 3),
                 "≤ 1", growthUs <= kGrowthP99Us);
-  const FloorAndProgram busy = RunInBusyWindow(run, link);
-  rows.Add("link, chart and labels redrawn every 100 ms", busy.program, busy.bare);
+  rows.Add("link, chart and labels redrawn every 100 ms", RunInBusyWindow(run, link));
 }
 
 void AddElm327Rows(LinkRows& rows, const LinkRun& run, const RowFilter& filter) {
   for (const Elm327Run& r : kElm327Runs) {
     const LinkProfile profile = Elm327Profile(r);
     if (!filter.Wants(profile.name)) continue;
-    const FloorAndProgram f = RunBoth(run, profile, r.answers);
-    rows.Add(profile.name, f.program, f.bare);
+    rows.Add(profile.name, RunAll(run, profile, r.answers));
   }
 }
 

@@ -38,14 +38,20 @@ void FormDriver::Connect(const std::string& portPath) {
 }
 
 void FormDriver::Capture(int samples, int timeoutMs) {
-  Click("btDemAcq");
+  Start();
   const Obd2Vantrel& logic = form_.Logic();
   const bool full = RunUntil([&] { return logic.store().sampleCount >= samples; }, timeoutMs);
-  Click("btStopAcq");
-  if (!full)
+  if (!full) {
+    Click("btStopAcq");
     throw std::runtime_error("polling stalled at " + std::to_string(logic.store().sampleCount) +
                              " samples");
-  if (!RunUntil([&] { return logic.phase() == LinkPhase::kReady; }, 5'000)) {
+  }
+  Stop();
+}
+
+void FormDriver::Stop() {
+  Click("btStopAcq");
+  if (!RunUntil([this] { return form_.Logic().phase() == LinkPhase::kReady; }, 5'000)) {
     throw std::runtime_error("the last request was never answered");
   }
 }

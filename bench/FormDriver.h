@@ -20,6 +20,9 @@ class FormDriver {
   // Clicks "Démarrer", waits for that many samples, clicks "Stopper" and
   // waits for the last request's answer.
   void Capture(int samples, int timeoutMs);
+  void Start() { Click("btDemAcq"); }
+  // Clicks "Stopper" and waits for the last request's answer.
+  void Stop();
   void Disconnect();
 
  private:

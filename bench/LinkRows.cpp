@@ -18,13 +18,14 @@ std::string SignedMs(double us) {
 
 }  // namespace
 
-void LinkRows::Add(const std::string& run, const LinkFigures& program, const LinkFigures& bare) {
-  AddRate(run, program, bare);
-  AddTurnarounds(run, program, bare);
-  AddStamps(run, program, bare);
+void LinkRows::Add(const std::string& run, const Runs& runs) {
+  AddRate(run, runs.program, runs.bare);
+  AddTurnarounds(run, runs.program, runs.bare);
+  AddBeside(run, runs.program, runs.beside);
+  AddStamps(run, runs.program, runs.bare);
   table_.Info(run, "  clock mapping uncertainty, program / bare, ms",
-              "± " + N::Number(program.clockUncertaintyUs / 1000.0, 3) + " / ± " +
-                  N::Number(bare.clockUncertaintyUs / 1000.0, 3));
+              "± " + N::Number(runs.program.clockUncertaintyUs / 1000.0, 3) + " / ± " +
+                  N::Number(runs.bare.clockUncertaintyUs / 1000.0, 3));
 }
 
 void LinkRows::AddRate(const std::string& run, const LinkFigures& program,
@@ -57,6 +58,20 @@ void LinkRows::AddTurnarounds(const std::string& run, const LinkFigures& program
   table_.Checked(run, "  p99 added to bare, ms", SignedMs(floor.TurnaroundP99AddedUs()),
                  "≤ +" + N::Number(FloorComparison::kTurnaroundP99AddedUs / 1000, 2),
                  floor.TurnaroundP99Met());
+}
+
+// The bare client with a window polling beside it: the part of the
+// program's figures that any client gets from the window's work on the
+// same processors.
+void LinkRows::AddBeside(const std::string& run, const LinkFigures& program,
+                         const LinkFigures& beside) {
+  table_.Info(run, "bare beside a polling window: answers per second, ratio of program to it",
+              N::Number(beside.answersPerSecond, 2) + ", " +
+                  N::Number(FloorComparison(program, beside).RateRatio(), 3));
+  table_.Info(run, "  turnaround p50/p99/max, ms", N::Spread(beside.turnaroundUs));
+  table_.Info(run, "  p50 / p99 added by the program to it, ms",
+              SignedMs(FloorComparison(program, beside).TurnaroundP50AddedUs()) + " / " +
+                  SignedMs(FloorComparison(program, beside).TurnaroundP99AddedUs()));
 }
 
 // Checked against when the prompt was written, as the turnaround is: the

@@ -1,5 +1,9 @@
 #include "bench/LinkRun.h"
 
+#include <atomic>
+#include <exception>
+#include <thread>
+
 #include "SimProcess.h"
 #include "bench/BareClient.h"
 #include "bench/FormDriver.h"
@@ -40,6 +44,36 @@ LinkFigures LinkRun::Run(TForm1& form, const LinkProfile& profile, int samples) 
 LinkFigures LinkRun::RunBare(const LinkProfile& profile, int samples) const {
   return Measure(profile, profile.name + " bare", [&](const std::string& devicePath) {
     return BareClient::Poll(devicePath, profile.script, samples);
+  });
+}
+
+LinkFigures LinkRun::RunBareBeside(TForm1& form, const LinkProfile& profile, int samples) const {
+  return Measure(profile, profile.name + " beside", [&](const std::string& devicePath) {
+    SimProcess neighbour(simulatorPath_, profile.simulatorOptions);
+    FormDriver driver(form);
+    driver.Connect(neighbour.DevicePath());
+    driver.Start();
+    std::atomic<bool> done = false;
+    RecordedRun run;
+    std::exception_ptr failure;
+    std::thread bare([&] {
+      try {
+        run = BareClient::Poll(devicePath, profile.script, samples);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      done = true;
+    });
+    // A full store would stop the window with a message box: it stops first.
+    const SampleStore& store = form.Logic().store();
+    FormDriver::RunUntil(
+        [&] { return done.load() || store.sampleCount > SampleStore::kCapacity - 500; },
+        TimeoutMs(profile, samples));
+    driver.Stop();
+    bare.join();
+    driver.Disconnect();
+    if (failure) std::rethrow_exception(failure);
+    return run;
   });
 }
 

@@ -19,6 +19,10 @@ class LinkRun {
 
   LinkFigures Run(TForm1& form, const LinkProfile& profile, int samples) const;
   LinkFigures RunBare(const LinkProfile& profile, int samples) const;
+  // The bare client while the window polls a second simulator of the same
+  // options beside it: what the window's work costs any client on this
+  // machine, through the processors and the kernel they share.
+  LinkFigures RunBareBeside(TForm1& form, const LinkProfile& profile, int samples) const;
 
  private:
   using Client = std::function<RecordedRun(const std::string& devicePath)>;
