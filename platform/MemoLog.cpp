@@ -14,14 +14,22 @@ void MemoLog::Append(std::string_view line) {
   text.replace(QLatin1Char('\r'), QChar::LineSeparator);
   text.replace(QLatin1Char('\n'), QChar::LineSeparator);
   text.replace(QChar(0), QChar(0x2400));  // a NUL shows as its symbol
+  if (pendingLines_ == 0) pendingSince_.start();
   if (pendingLines_ > 0) pending_ += QChar::LineSeparator;
   pending_ += text;
-  // A full paragraph goes to the widget on the event loop's next pass, never
-  // within the handling that logged it: a request may be due right after.
-  if (++pendingLines_ >= kLinesPerParagraph) {
-    if (flushTimer_.interval() != 0 || !flushTimer_.isActive()) flushTimer_.start(0);
+  // A full paragraph, or lines that have waited long enough, go to the
+  // widget kAfterAnswerMs after the handling that logged them. While polling
+  // that handling follows a request just written: by then the interface has
+  // taken it and is answering, and the widget's layout and paint (a
+  // millisecond or more) stay clear of both ends of the exchange. A timer
+  // of its own, at any moment, would land in the middle of some. The idle
+  // timer takes the last lines when no more come.
+  if (++pendingLines_ >= kLinesPerParagraph || pendingSince_.elapsed() >= kFlushIntervalMs) {
+    if (flushTimer_.interval() != kAfterAnswerMs || !flushTimer_.isActive()) {
+      flushTimer_.start(kAfterAnswerMs);
+    }
   } else if (!flushTimer_.isActive()) {
-    flushTimer_.start(kFlushIntervalMs);
+    flushTimer_.start(kIdleFlushMs);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTimer>
@@ -17,6 +18,8 @@ class MemoLog : public QObject, public SessionLog {
 
  public:
   static constexpr int kFlushIntervalMs = 100;
+  static constexpr int kIdleFlushMs = 2 * kFlushIntervalMs;
+  static constexpr int kAfterAnswerMs = 3;
   static constexpr int kLinesPerParagraph = 32;
 
   explicit MemoLog(QPlainTextEdit& memo);
@@ -29,5 +32,6 @@ class MemoLog : public QObject, public SessionLog {
   QPlainTextEdit& memo_;
   QString pending_;
   int pendingLines_ = 0;
+  QElapsedTimer pendingSince_;  // since the first waiting line
   QTimer flushTimer_;
 };
