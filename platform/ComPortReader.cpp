@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -114,7 +115,7 @@ std::string ComPortReader::Write(std::string_view text) {
     return {};
   }
   const SerialDevice::Output output = device_.Write(text);
-  if (output.error) return *output.error;
+  if (output.error) return SerialDevice::SystemError(*output.error);
   unsent_.assign(text.substr(output.taken));
   return {};
 }
@@ -124,7 +125,7 @@ void ComPortReader::ReadWaiting(bool hungUp) {
   const SerialDevice::Input input = device_.ReadWaiting();
   if (!input.bytes.empty()) Take(input.bytes);
   if (input.error) return DeviceLost(*input.error);
-  if (hungUp && input.bytes.empty()) DeviceLost(SerialDevice::SystemError(EIO));
+  if (hungUp && input.bytes.empty()) DeviceLost(EIO);
 }
 
 void ComPortReader::Take(std::string_view text) {
@@ -159,9 +160,10 @@ void ComPortReader::Discard() {
   unsent_.clear();
 }
 
-// The device is gone: stop reading it and say so once.
-void ComPortReader::DeviceLost(const std::string& reason) {
+// The device is gone: stop reading it and say so once, in the system's words.
+void ComPortReader::DeviceLost(int error) {
   if (!device_.IsOpen()) return;
+  const std::string reason = std::strerror(error);
   HandOn();  // what came before the loss is delivered first
   reflex_.Reset();
   unsent_.clear();

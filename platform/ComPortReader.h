@@ -72,7 +72,7 @@ class ComPortReader {
   void SendUnsent();
   void HandOn();
   void Discard();
-  void DeviceLost(const std::string& reason);
+  void DeviceLost(int error);
 
   const Clock* clock_;
   PollReflex& reflex_;

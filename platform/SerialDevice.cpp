@@ -100,13 +100,13 @@ SerialDevice::Input SerialDevice::ReadWaiting() {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) return input;
-    input.error = SystemError(n == 0 ? EIO : errno);
+    input.error = n == 0 ? EIO : errno;
     return input;
   }
 }
 
 SerialDevice::Output SerialDevice::Write(std::string_view text) {
-  if (!IsOpen()) return {0, SystemError(EIO)};
+  if (!IsOpen()) return {0, EIO};
   Output output;
   while (output.taken < text.size()) {
     const ssize_t n = ::write(fd_, text.data() + output.taken, text.size() - output.taken);
@@ -115,7 +115,7 @@ SerialDevice::Output SerialDevice::Write(std::string_view text) {
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
-      if (n < 0 && errno != EAGAIN) output.error = SystemError(errno);
+      if (n < 0 && errno != EAGAIN) output.error = errno;
       break;
     }
   }

@@ -9,7 +9,7 @@
 
 // A serial device opened on its descriptor: raw bytes, 8N1 at the speed
 // asked, no handshake, DTR and RTS held inactive, no call ever blocking.
-// Errors are the system's message and number, as "text (error code: N)".
+// Errors are the system's error numbers; SystemError words one.
 class SerialDevice {
  public:
   SerialDevice() = default;
@@ -26,23 +26,24 @@ class SerialDevice {
   bool IsOpen() const { return fd_ >= 0; }
   int Descriptor() const { return fd_; }
 
-  // What waits to be read (empty: nothing yet), or the error that ended the
+  // What waits to be read (empty: nothing yet), and the error that ended the
   // device (a hang-up reads as an input/output error).
   struct Input {
     std::string bytes;
-    std::optional<std::string> error;
+    std::optional<int> error;
   };
   Input ReadWaiting();
   // How many bytes the line took at once (a full buffer takes fewer), or
   // the error when it refused them.
   struct Output {
     std::size_t taken = 0;
-    std::optional<std::string> error;
+    std::optional<int> error;
   };
   Output Write(std::string_view text);
   // Framing, overrun, parity and break counts grew since the last call.
   bool LineErrorsGrew();
 
+  // "message (error code: N)"
   static std::string SystemError(int code);
 
  private:

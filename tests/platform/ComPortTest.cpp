@@ -3,7 +3,9 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "EventLoop.h"
@@ -184,6 +186,7 @@ TEST_F(ComPortTest, VanishedDeviceIsReportedOnceAndClosesCleanly) {
   ASSERT_TRUE(RunUntil([&] { return !events.events.empty() && events.events.back() == "lost"; }));
   RunFor(50);
   EXPECT_EQ(std::count(events.events.begin(), events.events.end(), "lost"), 1);
+  EXPECT_EQ(events.lostReasons, (std::vector<std::string>{std::strerror(EIO)}));  // its words
   EXPECT_TRUE(port.IsOpen());  // until the user disconnects
   EXPECT_THROW(port.WriteStr("\r"), PortError);
   port.Close();
