@@ -18,16 +18,13 @@ void MemoLog::Append(std::string_view line) {
   if (pendingLines_ > 0) pending_ += QChar::LineSeparator;
   pending_ += text;
   // A full paragraph, or lines that have waited long enough, go to the
-  // widget kAfterAnswerMs after the handling that logged them. While polling
-  // that handling follows a request just written: by then the interface has
-  // taken it and is answering, and the widget's layout and paint (a
-  // millisecond or more) stay clear of both ends of the exchange. A timer
-  // of its own, at any moment, would land in the middle of some. The idle
-  // timer takes the last lines when no more come.
+  // widget on the event loop's pass after the handling that logged them.
+  // While polling that handling follows a request just written, so the
+  // widget's layout and paint (a millisecond or more) fall while the
+  // interface answers; a timer of its own, at any moment, would land on
+  // some prompt. The idle timer takes the last lines when no more come.
   if (++pendingLines_ >= kLinesPerParagraph || pendingSince_.elapsed() >= kFlushIntervalMs) {
-    if (flushTimer_.interval() != kAfterAnswerMs || !flushTimer_.isActive()) {
-      flushTimer_.start(kAfterAnswerMs);
-    }
+    if (flushTimer_.interval() != 0 || !flushTimer_.isActive()) flushTimer_.start(0);
   } else if (!flushTimer_.isActive()) {
     flushTimer_.start(kIdleFlushMs);
   }

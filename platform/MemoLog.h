@@ -19,7 +19,6 @@ class MemoLog : public QObject, public SessionLog {
  public:
   static constexpr int kFlushIntervalMs = 100;
   static constexpr int kIdleFlushMs = 2 * kFlushIntervalMs;
-  static constexpr int kAfterAnswerMs = 3;
   static constexpr int kLinesPerParagraph = 32;
 
   explicit MemoLog(QPlainTextEdit& memo);

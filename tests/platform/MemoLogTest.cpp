@@ -34,7 +34,7 @@ class MemoLogTest : public testing::Test {
 TEST_F(MemoLogTest, LinesWaitAndGoTogetherAsOneParagraph) {
   log.Append("0101");
   log.Append("41 0C 1A F8");
-  RunFor(2 * MemoLog::kAfterAnswerMs);
+  RunFor(10);
   EXPECT_TRUE(Shown().empty());                                   // more may come
   ASSERT_TRUE(RunUntil([&] { return !Shown().empty(); }, 5000));  // none came
   EXPECT_EQ(Shown(), (std::vector<std::string>{"0101", "41 0C 1A F8"}));
