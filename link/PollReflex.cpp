@@ -49,6 +49,7 @@ void PollReflex::Arm(std::string_view answer, std::string_view request) {
   speedDigit_ = SpeedDigits(answer);
   request_ = std::string(request);
   armed_ = !request_.empty();
+  ahead_ = false;
 }
 
 void PollReflex::Disarm() {
@@ -71,10 +72,11 @@ std::optional<std::string> PollReflex::Read(std::string_view bytes) {
   answer_.append(bytes.substr(0, room));
   answerLength_ += bytes.size();
   if (bytes.find('>') == std::string_view::npos) return std::nullopt;
-  const bool matches = armed_ && answerLength_ == answer_.size() && Matches(answer_);
+  const bool matches = armed_ && !ahead_ && answerLength_ == answer_.size() && Matches(answer_);
   answer_.clear();
   answerLength_ = 0;
   if (!matches) return std::nullopt;
+  ahead_ = true;
   return request_;
 }
 

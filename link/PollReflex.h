@@ -13,8 +13,11 @@
 // so the next request never waits for the window's thread. Such an answer
 // means the same to the adapter's dialogue, which then asks for the same
 // repeat; any other answer is left to the polling loop. The loop arms and
-// disarms it; the reading thread frames answers as the session does (every
-// byte up to the end of the read that holds the prompt).
+// disarms it, and arms it again after each answer it has seen: the line is
+// never more than one request ahead of the loop, so a stop or a full store
+// lets one answer go, as without the reflex. The reading thread frames
+// answers as the session does (every byte up to the end of the read that
+// holds the prompt).
 class PollReflex {
  public:
   // Armed with the engine-speed answer just handled and the repeat request sent after it.
@@ -34,6 +37,7 @@ class PollReflex {
   std::string shape_;
   std::vector<bool> speedDigit_;  // the shape's positions that may change
   std::string request_;
+  bool ahead_ = false;  // a repeat went out that the loop has not seen yet
   std::string answer_;  // bytes read since the last prompt, up to the shape's length
   std::size_t answerLength_ = 0;
 };

@@ -84,14 +84,10 @@ bool ComPort::LineErrorsGrew() {
   return !reads_.empty() && std::exchange(reads_.front().lineError, false);
 }
 
-// A read still waiting after the wake-up means a handler holds the
-// delivery (a modal box): the line stops repeating on its own until the
-// loop has seen the answers, as it did when every request came from it.
 void ComPort::Arrived(const ComPortReader::Read& read) {
   if (read.line != line_ || !open_) return;
   reads_.push_back(read);
   WakeUp();
-  if (!reads_.empty()) reflex_.Disarm();
 }
 
 // The device is gone: said once; the port stays open until the user closes it.

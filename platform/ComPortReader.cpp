@@ -31,8 +31,7 @@ ComPortReader::~ComPortReader() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  const std::uint64_t one = 1;
-  (void)::write(wake_, &one, sizeof one);
+  Wake();
   thread_.join();
   ::close(wake_);
 }
@@ -42,9 +41,13 @@ void ComPortReader::Run(const std::function<void()>& f) {
   Command command{&f};
   std::unique_lock lock(mutex_);
   commands_.push_back(&command);
+  Wake();
+  ran_.wait(lock, [&] { return command.done; });
+}
+
+void ComPortReader::Wake() {
   const std::uint64_t one = 1;
   (void)::write(wake_, &one, sizeof one);
-  ran_.wait(lock, [&] { return command.done; });
 }
 
 // Waits on the line and on the commands at once; nothing else runs here.
@@ -136,7 +139,7 @@ void ComPortReader::Take(std::string_view text) {
   }
   held_.bytes += text;
   held_.lineError = device_.LineErrorsGrew() || held_.lineError;
-  if (prompt) return HandOn();
+  if (prompt || held_.bytes.size() >= kHoldBytes) return HandOn();
   if (!handOnAt_) handOnAt_ = steady_clock::now() + std::chrono::milliseconds(kHoldMs);
 }
 

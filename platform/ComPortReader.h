@@ -20,12 +20,14 @@
 // itself: it reads the bytes as they come, takes the time of each prompt as
 // it reads it, and writes the poll's reflex request at once. What it read is
 // handed on at each prompt, or kHoldMs after bytes that brought none, so the
-// window's thread wakes once per answer, not per byte of a slow line. Open,
+// window's thread wakes once per answer, not per byte of a slow line; a
+// flood goes on in pieces of kHoldBytes. Open,
 // speed, close and writes run on that thread (Run); the callbacks are made
 // there.
 class ComPortReader {
  public:
   static constexpr int kHoldMs = 20;
+  static constexpr std::size_t kHoldBytes = 4096;
 
   // The reads handed on together, and the line they came from (reads of an
   // earlier line or speed are stale).
@@ -64,6 +66,7 @@ class ComPortReader {
     const std::function<void()>* f;
     bool done = false;
   };
+  void Wake();
   void Loop();
   bool RunCommands();
   int HoldTimeout() const;

@@ -88,20 +88,16 @@ void SerialDevice::Close() {
   ::close(std::exchange(fd_, -1));
 }
 
+// One read, as much as the line gives at once: a flood is taken a piece
+// per wake-up, so what was read is handed on while it goes on.
 SerialDevice::Input SerialDevice::ReadWaiting() {
-  Input input;
   std::array<char, 4096> buffer{};
   while (true) {
     const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
-    if (n > 0) {
-      input.bytes.append(buffer.data(), static_cast<std::size_t>(n));
-      if (static_cast<std::size_t>(n) < buffer.size()) return input;
-      continue;
-    }
+    if (n > 0) return {std::string(buffer.data(), static_cast<std::size_t>(n)), std::nullopt};
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) return input;
-    input.error = n == 0 ? EIO : errno;
-    return input;
+    if (n < 0 && errno == EAGAIN) return {};
+    return {{}, n == 0 ? EIO : errno};
   }
 }
 

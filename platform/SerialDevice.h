@@ -26,7 +26,7 @@ class SerialDevice {
   bool IsOpen() const { return fd_ >= 0; }
   int Descriptor() const { return fd_; }
 
-  // What waits to be read (empty: nothing yet), and the error that ended the
+  // What one read takes (empty: nothing yet), and the error that ended the
   // device (a hang-up reads as an input/output error).
   struct Input {
     std::string bytes;

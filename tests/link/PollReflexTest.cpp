@@ -60,13 +60,16 @@ TEST(PollReflex, DisarmedOrResetItLeavesEveryAnswerToTheLoop) {
   EXPECT_FALSE(reflex.Read(kSpaced));
 }
 
-// Armed, it stays armed: every matching answer is repeated until the loop says otherwise.
-TEST(PollReflex, StaysArmedAcrossAnswersAndFramesEachAtItsPrompt) {
+// One request ahead of the loop at most: after a repeat, the next answer
+// waits for the loop, which arms again once it has seen the first.
+TEST(PollReflex, RepeatsOneAnswerAheadOfTheLoopAndFramesEachAtItsPrompt) {
   PollReflex reflex;
   reflex.Arm(kSpaced, "010C1\r");
   EXPECT_EQ(reflex.Read("41 0C 00 10 \r\r>"), "010C1\r");
+  EXPECT_FALSE(reflex.Read("41 0C 00 20 \r\r>"));  // the first is not seen yet
+  reflex.Arm("41 0C 00 10 \r\r>", "010C1\r");
   EXPECT_FALSE(reflex.Read("STOPPED\r\r>"));
-  EXPECT_EQ(reflex.Read("41 0C 00 20 \r\r>"), "010C1\r");
+  EXPECT_EQ(reflex.Read("41 0C 00 30 \r\r>"), "010C1\r");
 }
 
 TEST(PollReflex, AFloodWithoutPromptIsNotKeptAndMatchesNothing) {

@@ -101,8 +101,8 @@ TEST_F(ComPortTest, AHeldDeliveryStopsTheRepeats) {
     if (events.answers.size() != 1) return;
     written.push_back(pty.Read(5000, "\r"));  // the first answer's repeat
     QEventLoop box;
-    pty.Write("41 0C 1B 00 \r\r>");  // read and repeated before the window knows
-    written.push_back(pty.Read(5000, "\r"));
+    pty.Write("41 0C 1B 00 \r\r>");  // the loop has not seen the first
+    written.push_back(pty.Read(300));
     QTimer::singleShot(300, &box, &QEventLoop::quit);
     box.exec();
     pty.Write("41 0C 1B 10 \r\r>");
@@ -110,7 +110,7 @@ TEST_F(ComPortTest, AHeldDeliveryStopsTheRepeats) {
   };
   pty.Write("41 0C 1A F8 \r\r>");
   ASSERT_TRUE(RunUntil([&] { return events.answers.size() == 3; }));
-  EXPECT_EQ(written, (std::vector<std::string>{"\r", "\r", ""}));
+  EXPECT_EQ(written, (std::vector<std::string>{"\r", "", ""}));
 }
 
 // What was read before a close or a new speed is not delivered after it.
