@@ -25,7 +25,8 @@
 
 namespace {
 
-constexpr int kRealisticAnswers = 40;
+// Enough answers at each pace for a p99 that is more than the largest one.
+constexpr int kRealisticAnswers = 200;
 constexpr int kFastAnswers = 150;
 constexpr int kLinkAnswers = 2000;
 constexpr int kLoggedAnswers = 100'000;
@@ -119,6 +120,19 @@ struct RowFilter {
   bool Wants(const std::string& run) const { return run.find(part) != std::string::npos; }
 };
 
+// The link profile, then again after a long session's log, with the growth between.
+void AddLinkAndLogRows(ResultTable& table, LinkRows& rows, const LinkRun& run,
+                       const LinkProfile& link) {
+  const LinkRows::Runs l = RunAll(run, link, kLinkAnswers);
+  rows.Add(link.name, l);
+  const LinkRows::Runs grown = RunAfterLongLog(table, run, link);
+  rows.Add("link, 100k logged", grown);
+  const double growthUs =
+      grown.program.turnaroundUs.Percentile(0.99) - l.program.turnaroundUs.Percentile(0.99);
+  table.Checked("link, 100k logged", "turnaround p99 growth, ms", N::Number(growthUs / 1000, 3),
+                "≤ 1", growthUs <= kGrowthP99Us);
+}
+
 void AddElm323Rows(ResultTable& table, LinkRows& rows, const LinkRun& run,
                    const RowFilter& filter) {
   for (const auto& [timing, answers] :
@@ -128,16 +142,9 @@ void AddElm323Rows(ResultTable& table, LinkRows& rows, const LinkRun& run,
     rows.Add(profile.name, RunAll(run, profile, answers));
   }
   const LinkProfile link = LinkProfile::Elm323(SimTiming::Link());
-  if (!filter.Wants(link.name)) return;
-  const LinkRows::Runs l = RunAll(run, link, kLinkAnswers);
-  rows.Add(link.name, l);
-  const LinkRows::Runs grown = RunAfterLongLog(table, run, link);
-  rows.Add("link, 100k logged", grown);
-  const double growthUs =
-      grown.program.turnaroundUs.Percentile(0.99) - l.program.turnaroundUs.Percentile(0.99);
-  table.Checked("link, 100k logged", "turnaround p99 growth, ms", N::Number(growthUs / 1000, 3),
-                "≤ 1", growthUs <= kGrowthP99Us);
-  rows.Add("link, chart and labels redrawn every 100 ms", RunInBusyWindow(run, link));
+  if (filter.Wants(link.name)) AddLinkAndLogRows(table, rows, run, link);
+  const std::string busy = "link, chart and labels redrawn every 100 ms";
+  if (filter.Wants(busy)) rows.Add(busy, RunInBusyWindow(run, link));
 }
 
 void AddElm327Rows(LinkRows& rows, const LinkRun& run, const RowFilter& filter) {

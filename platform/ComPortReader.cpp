@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/ThreadSlice.h"
+
 namespace {
 
 using std::chrono::steady_clock;
@@ -22,7 +24,12 @@ ComPortReader::ComPortReader(const Clock* clock, PollReflex& reflex, Callbacks c
     : clock_(clock), reflex_(reflex), callbacks_(std::move(callbacks)) {
   wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wake_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
-  thread_ = std::thread([this] { Loop(); });
+  thread_ = std::thread([this] {
+    // It wakes for each byte and its prompt's repeat is due at once: on a
+    // processor busy with the window's work it goes first.
+    ThreadSlice::AskShort();
+    Loop();
+  });
 }
 
 ComPortReader::~ComPortReader() {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+// The scheduler's time slice of the calling thread. A thread that wakes with
+// a slice shorter than that of the thread running on its processor goes
+// first, where with the usual slice it may wait for the other's to end.
+class ThreadSlice {
+ public:
+  static constexpr std::uint64_t kShortNs = 100'000;  // the shortest a thread may ask
+
+  // Asks for the short slice and leaves the policy and the nice value as
+  // they are; false where the kernel refused it.
+  static bool AskShort();
+  // The slice the kernel reports for the calling thread, in ns; 0 where it
+  // does not tell.
+  static std::uint64_t Current();
+};
