@@ -10,7 +10,8 @@ class ThreadSlice {
   static constexpr std::uint64_t kShortNs = 100'000;  // the shortest a thread may ask
 
   // Asks for the short slice and leaves the policy and the nice value as
-  // they are; false where the kernel refused it.
+  // they are; false where it was not given (a thread outside the fair
+  // policies is left alone).
   static bool AskShort();
   // The slice the kernel reports for the calling thread, in ns; 0 where it
   // does not tell.
