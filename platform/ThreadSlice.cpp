@@ -28,7 +28,6 @@ bool Get(SchedAttr& attr) {
 bool ThreadSlice::AskShort() {
   SchedAttr attr;
   if (!Get(attr) || (attr.policy != SCHED_OTHER && attr.policy != SCHED_BATCH)) return false;
-  attr.size = sizeof attr;
   attr.runtimeNs = kShortNs;
   return ::syscall(SYS_sched_setattr, 0, &attr, 0) == 0;
 }
