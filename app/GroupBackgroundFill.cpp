@@ -17,6 +17,9 @@ GroupBackgroundFill::GroupBackgroundFill(QGroupBox& group, std::initializer_list
 bool GroupBackgroundFill::eventFilter(QObject* watched, QEvent* event) {
   QPixmap& background = backgrounds_[watched];
   switch (event->type()) {
+    case QEvent::Show:  // a progress bar is made transparent again as it is first shown
+      static_cast<QWidget*>(watched)->setAttribute(Qt::WA_OpaquePaintEvent);
+      break;
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::StyleChange:

@@ -314,7 +314,6 @@ void TForm1::BuildChartGroup() {
   pb2->setValue(0);
   pb2->setTextVisible(false);
   MakeLabel(GroupBox4, "lbRpmMin", "0", 117, 184);
-  new GroupBackgroundFill(*GroupBox4, {lbRpm, lbRpmMax, pb2});
   Shape1 = Named(new QFrame(GroupBox4), "Shape1");
   Shape1->setGeometry(152, 24, 553, 177);
   Shape1->setStyleSheet("QFrame#Shape1 { background: white; border: 1px solid black; }");
@@ -340,6 +339,7 @@ void TForm1::BuildChartGroup() {
   ComLed4 = Named(new TComLed(TComLed::Colour::Red, GroupBox4), "ComLed4");
   ComLed4->setGeometry(720, 144, 25, 25);
   Label22 = MakeLabel(GroupBox4, "Label22", "enr", 760, 152);
+  new GroupBackgroundFill(*GroupBox4, {lbRpm, lbRpmMax, pb2, ComLed4});
 }
 
 void TForm1::BuildAbout() {

@@ -28,15 +28,21 @@ void TComLed::Switch(bool on) {
   if (on == on_) return;
   on_ = on;
   setAccessibleDescription(on ? "allumé" : "éteint");
-  update();
+  // Only the lamp changes: what overlaps the widget's corners stays as drawn.
+  update(Lamp().toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+QRectF TComLed::Lamp() const {
+  const int d = qMin(width(), height()) - 6;
+  return QRectF((width() - d) / 2.0, (height() - d) / 2.0, d, d);
 }
 
 void TComLed::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QColor fill = on_ ? colour_ : colour_.darker(350);
-  const int d = qMin(width(), height()) - 6;
-  const QRectF lamp((width() - d) / 2.0, (height() - d) / 2.0, d, d);
+  const QRectF lamp = Lamp();
+  const qreal d = lamp.width();
   painter.setPen(QPen(QColor(90, 90, 90), 1));
   painter.setBrush(fill);
   painter.drawEllipse(lamp);

@@ -23,6 +23,7 @@ class TComLed : public QWidget {
 
  private:
   void Switch(bool on);
+  QRectF Lamp() const;
 
   static constexpr int kMinimumOnMs = 60;
 

@@ -7,8 +7,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTimer>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "EventLoop.h"
 #include "WindowFixture.h"
@@ -19,6 +24,25 @@
 #include "platform/PortList.h"
 
 namespace {
+
+// The names of the widgets of a group box (and the box) painted since the last Take.
+class PaintedWidgets : public QObject {
+ public:
+  explicit PaintedWidgets(QWidget& group) {
+    group.installEventFilter(this);
+    for (QWidget* w : group.findChildren<QWidget*>()) w->installEventFilter(this);
+  }
+  std::string Take() { return std::exchange(painted_, {}).join(", ").toStdString(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted_ << watched->objectName();
+    return false;
+  }
+
+ private:
+  QStringList painted_;
+};
 
 class TForm1Test : public WindowFixture {
  protected:
@@ -95,6 +119,61 @@ TEST_F(TForm1Test, RecordingLampShowsOffWithItsLabel) {
   EXPECT_TRUE(Control("Label22")->isVisibleTo(&form));
   EXPECT_EQ(Control("Label22")->pos(), QPoint(760, 152));
   EXPECT_EQ(Text("Label22"), "enr");
+}
+
+// The lamps and the gauges change many times a second while polling; the
+// captions and the frames around them are not drawn again each time.
+class WhatChangesWhilePolling : public TForm1Test {
+ protected:
+  void SetUp() override {
+    form.show();
+    RunFor(100);
+  }
+  // What the control's group box painted after the change, once it is shown.
+  std::string PaintedAfter(QWidget* control, const std::function<void()>& change) {
+    PaintedWidgets painted(*control->parentWidget());
+    RunFor(20);
+    painted.Take();
+    change();
+    RunFor(20);
+    return painted.Take();
+  }
+};
+
+TEST_F(WhatChangesWhilePolling, ALampRepaintsItselfAlone) {
+  for (const char* name : {"ComLed1", "ComLed2", "ComLed3", "ComLed4"}) {
+    auto* lamp = Control<TComLed>(name);
+    EXPECT_EQ(PaintedAfter(lamp, [&] { lamp->SetOn(true); }), name) << "on";
+    EXPECT_EQ(PaintedAfter(lamp,
+                           [&] {
+                             lamp->SetOn(false);
+                             RunUntil([&] { return !lamp->IsOn(); });
+                           }),
+              name)
+        << "off";
+  }
+}
+
+TEST_F(WhatChangesWhilePolling, AGaugeRepaintsItselfAlone) {
+  for (const char* name : {"pb2", "ProgressBar1"}) {
+    auto* gauge = Control<QProgressBar>(name);
+    EXPECT_EQ(PaintedAfter(gauge, [&] { gauge->setValue(gauge->maximum() / 2); }), name);
+  }
+}
+
+// What those repaints leave on the screen is what the window draws whole.
+TEST_F(WhatChangesWhilePolling, TheScreenShowsTheWholeWindowsPicture) {
+  for (const char* name : {"ComLed2", "ComLed4"}) Control<TComLed>(name)->SetOn(true);
+  for (const char* name : {"pb2", "ProgressBar1"}) {
+    auto* gauge = Control<QProgressBar>(name);
+    gauge->setValue(gauge->maximum() / 2);
+  }
+  RunFor(50);
+  const QImage screen = form.screen()->grabWindow(form.winId()).toImage();
+  const QImage whole = form.grab().toImage();
+  ASSERT_EQ(screen.size(), whole.size());
+  EXPECT_EQ(screen.convertToFormat(QImage::Format_RGB32),
+            whole.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(TForm1Test, CaptionsFitTheirControls) {
