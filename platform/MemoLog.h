@@ -19,7 +19,7 @@ class MemoLog : public QObject, public SessionLog {
  public:
   static constexpr int kFlushIntervalMs = 100;
   static constexpr int kIdleFlushMs = 2 * kFlushIntervalMs;
-  static constexpr int kLinesPerParagraph = 32;
+  static constexpr int kLinesPerParagraph = 128;
 
   explicit MemoLog(QPlainTextEdit& memo);
 
