@@ -27,7 +27,7 @@ namespace {
 
 // Enough answers at each pace for a p99 that is more than the largest one.
 constexpr int kRealisticAnswers = 200;
-constexpr int kFastAnswers = 150;
+constexpr int kFastAnswers = 400;
 constexpr int kLinkAnswers = 2000;
 constexpr int kLoggedAnswers = 100'000;
 constexpr double kGrowthP99Us = 1000;
