@@ -139,6 +139,7 @@ void ComPortReader::ReadWaiting(bool hungUp) {
 }
 
 void ComPortReader::Take(std::string_view text) {
+  if (repeatWritten_) HandOn();  // each prompt is handed on with its own stamp
   const bool prompt = text.find('>') != std::string_view::npos;
   if (prompt && clock_ != nullptr) held_.prompt.steadyUs = clock_->SteadyMicroseconds();
   if (const std::optional<std::string> request = reflex_.Read(text)) {
@@ -146,6 +147,12 @@ void ComPortReader::Take(std::string_view text) {
   }
   held_.bytes += text;
   held_.lineError = device_.LineErrorsGrew() || held_.lineError;
+  if (prompt && !held_.prompt.requestSent.empty()) {
+    // The window's thread is woken once the interface has taken the repeat.
+    repeatWritten_ = true;
+    handOnAt_ = steady_clock::now() + std::chrono::microseconds(kRepeatLeadUs);
+    return;
+  }
   if (prompt || held_.bytes.size() >= kHoldBytes) return HandOn();
   if (!handOnAt_) handOnAt_ = steady_clock::now() + std::chrono::milliseconds(kHoldMs);
 }
@@ -159,6 +166,7 @@ void ComPortReader::SendUnsent() {
 
 void ComPortReader::HandOn() {
   handOnAt_.reset();
+  repeatWritten_ = false;
   if (held_.bytes.empty() && !held_.lineError) return;
   held_.line = line_;
   callbacks_.read(std::exchange(held_, Read{}));
@@ -166,6 +174,7 @@ void ComPortReader::HandOn() {
 
 void ComPortReader::Discard() {
   handOnAt_.reset();
+  repeatWritten_ = false;
   held_ = Read{};
   unsent_.clear();
 }

@@ -21,13 +21,16 @@
 // it reads it, and writes the poll's reflex request at once. What it read is
 // handed on at each prompt, or kHoldMs after bytes that brought none, so the
 // window's thread wakes once per answer, not per byte of a slow line; a
-// flood goes on in pieces of kHoldBytes. Open,
+// flood goes on in pieces of kHoldBytes. A prompt whose repeat went out is
+// handed on kRepeatLeadUs later, or as soon as more bytes come: the window's
+// work then does not compete with the interface taking the request. Open,
 // speed, close and writes run on that thread (Run); the callbacks are made
 // there.
 class ComPortReader {
  public:
   static constexpr int kHoldMs = 20;
   static constexpr std::size_t kHoldBytes = 4096;
+  static constexpr int kRepeatLeadUs = 1000;
 
   // The reads handed on together, and the line they came from (reads of an
   // earlier line or speed are stale).
@@ -83,7 +86,8 @@ class ComPortReader {
   SerialDevice device_;
   Read held_;
   std::optional<std::chrono::steady_clock::time_point> handOnAt_;
-  std::string unsent_;  // what the line did not take at once
+  bool repeatWritten_ = false;  // the held prompt's repeat has gone out
+  std::string unsent_;          // what the line did not take at once
   int line_ = 0;
 
   std::mutex mutex_;

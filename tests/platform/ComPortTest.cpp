@@ -91,6 +91,22 @@ TEST_F(ComPortTest, RepeatGoesOutWhileTheWindowIsBusyAndTheAnswerSaysSo) {
   EXPECT_EQ(events.prompts[1].requestSent, "");
 }
 
+// After its repeat, a prompt waits a moment for the interface to take it; the
+// next answer's bytes, coming meanwhile, are handed on after it, apart.
+TEST_F(ComPortTest, APromptWhoseRepeatWentOutIsHandedOnBeforeTheNextAnswer) {
+  port.Open(pty.SlavePath());
+  port.ArmRepeat("41 0C 1A F8 \r\r>", "\r");
+  pty.Write("41 0C 1B 00 \r\r>");
+  EXPECT_EQ(pty.Read(5000, "\r"), "\r");
+  port.ArmRepeat("41 0C 1A F8 \r\r>", "\r");  // as the loop does for the next answer
+  pty.Write("41 0C 1B 10 \r\r>");
+  EXPECT_EQ(pty.Read(5000, "\r"), "\r");
+  ASSERT_TRUE(RunUntil([&] { return events.answers.size() == 2; }));
+  EXPECT_EQ(events.answers, (std::vector<std::string>{"41 0C 1B 00 \r\r>", "41 0C 1B 10 \r\r>"}));
+  ASSERT_EQ(events.prompts.size(), 2u);
+  for (const PromptRead& prompt : events.prompts) EXPECT_EQ(prompt.requestSent, "\r");
+}
+
 // While a modal box holds the delivery, the line repeats no further answer
 // on its own: the loop sees the answers first, as without the reflex.
 TEST_F(ComPortTest, AHeldDeliveryStopsTheRepeats) {
