@@ -147,7 +147,7 @@ void ComPortReader::Take(std::string_view text) {
   }
   held_.bytes += text;
   held_.lineError = device_.LineErrorsGrew() || held_.lineError;
-  if (prompt && !held_.prompt.requestSent.empty()) {
+  if (prompt && !held_.prompt.requestSent.empty() && LeadFits()) {
     // The window's thread is woken once the interface has taken the repeat.
     repeatWritten_ = true;
     handOnAt_ = steady_clock::now() + std::chrono::microseconds(kRepeatLeadUs);
@@ -155,6 +155,17 @@ void ComPortReader::Take(std::string_view text) {
   }
   if (prompt || held_.bytes.size() >= kHoldBytes) return HandOn();
   if (!handOnAt_) handOnAt_ = steady_clock::now() + std::chrono::milliseconds(kHoldMs);
+}
+
+// The lead only where the exchanges leave room for it: on a link that answers
+// within two leads the window's work would run into the next answer, and the
+// loop would see each answer too late to keep the repeats going.
+bool ComPortReader::LeadFits() {
+  const steady_clock::time_point now = steady_clock::now();
+  const bool fits =
+      !lastPromptAt_ || now - *lastPromptAt_ >= std::chrono::microseconds(2 * kRepeatLeadUs);
+  lastPromptAt_ = now;
+  return fits;
 }
 
 void ComPortReader::SendUnsent() {
@@ -175,6 +186,7 @@ void ComPortReader::HandOn() {
 void ComPortReader::Discard() {
   handOnAt_.reset();
   repeatWritten_ = false;
+  lastPromptAt_.reset();
   held_ = Read{};
   unsent_.clear();
 }

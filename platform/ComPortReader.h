@@ -22,8 +22,9 @@
 // handed on at each prompt, or kHoldMs after bytes that brought none, so the
 // window's thread wakes once per answer, not per byte of a slow line; a
 // flood goes on in pieces of kHoldBytes. A prompt whose repeat went out is
-// handed on kRepeatLeadUs later, or as soon as more bytes come: the window's
-// work then does not compete with the interface taking the request. Open,
+// handed on kRepeatLeadUs later, or as soon as more bytes come, where the
+// exchanges are slower than two leads: the window's work then does not
+// compete with the interface taking the request. Open,
 // speed, close and writes run on that thread (Run); the callbacks are made
 // there.
 class ComPortReader {
@@ -75,6 +76,7 @@ class ComPortReader {
   int HoldTimeout() const;
   void ReadWaiting(bool hungUp);
   void Take(std::string_view text);
+  bool LeadFits();
   void SendUnsent();
   void HandOn();
   void Discard();
@@ -87,7 +89,8 @@ class ComPortReader {
   Read held_;
   std::optional<std::chrono::steady_clock::time_point> handOnAt_;
   bool repeatWritten_ = false;  // the held prompt's repeat has gone out
-  std::string unsent_;          // what the line did not take at once
+  std::optional<std::chrono::steady_clock::time_point> lastPromptAt_;  // a repeated one
+  std::string unsent_;  // what the line did not take at once
   int line_ = 0;
 
   std::mutex mutex_;

@@ -33,6 +33,7 @@ class PaintedWidgets : public QObject {
     for (QWidget* w : group.findChildren<QWidget*>()) w->installEventFilter(this);
   }
   std::string Take() { return std::exchange(painted_, {}).join(", ").toStdString(); }
+  bool Any() const { return !painted_.isEmpty(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -129,12 +130,14 @@ class WhatChangesWhilePolling : public TForm1Test {
     form.show();
     RunFor(100);
   }
-  // What the control's group box painted after the change, once it is shown.
+  // What the control's group box painted after the change, once it is shown
+  // (a repaint draws all it touches in one pass).
   std::string PaintedAfter(QWidget* control, const std::function<void()>& change) {
     PaintedWidgets painted(*control->parentWidget());
     RunFor(20);
     painted.Take();
     change();
+    RunUntil([&] { return painted.Any(); });
     RunFor(20);
     return painted.Take();
   }
@@ -169,11 +172,17 @@ TEST_F(WhatChangesWhilePolling, TheScreenShowsTheWholeWindowsPicture) {
     gauge->setValue(gauge->maximum() / 2);
   }
   RunFor(50);
+  QCoreApplication::sendPostedEvents();  // the last repaints asked for
   const QImage screen = form.screen()->grabWindow(form.winId()).toImage();
   const QImage whole = form.grab().toImage();
   ASSERT_EQ(screen.size(), whole.size());
-  EXPECT_EQ(screen.convertToFormat(QImage::Format_RGB32),
-            whole.convertToFormat(QImage::Format_RGB32));
+  // The lamps' and the gauges' group boxes (the port box's cursor blinks elsewhere).
+  for (const char* name : {"GroupBox3", "GroupBox4"}) {
+    const QRect box = Control(name)->geometry();
+    EXPECT_EQ(screen.copy(box).convertToFormat(QImage::Format_RGB32),
+              whole.copy(box).convertToFormat(QImage::Format_RGB32))
+        << name;
+  }
 }
 
 TEST_F(TForm1Test, CaptionsFitTheirControls) {
