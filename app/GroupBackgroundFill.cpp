@@ -7,7 +7,6 @@ GroupBackgroundFill::GroupBackgroundFill(QGroupBox& group, std::initializer_list
     : QObject(&group), group_(group) {
   for (QWidget* control : controls) {
     backgrounds_[control] = QPixmap();
-    control->setAttribute(Qt::WA_OpaquePaintEvent);
     control->installEventFilter(this);
   }
 }
@@ -17,7 +16,7 @@ GroupBackgroundFill::GroupBackgroundFill(QGroupBox& group, std::initializer_list
 bool GroupBackgroundFill::eventFilter(QObject* watched, QEvent* event) {
   QPixmap& background = backgrounds_[watched];
   switch (event->type()) {
-    case QEvent::Show:  // a progress bar is made transparent again as it is first shown
+    case QEvent::Show:  // here, since a progress bar's style resets it before its first showing
       static_cast<QWidget*>(watched)->setAttribute(Qt::WA_OpaquePaintEvent);
       break;
     case QEvent::Move:
