@@ -22,6 +22,11 @@ constexpr short kHangUp = POLLHUP | POLLERR | POLLNVAL;
 
 ComPortReader::ComPortReader(const Clock* clock, PollReflex& reflex, Callbacks callbacks)
     : clock_(clock), reflex_(reflex), callbacks_(std::move(callbacks)) {
+  // The window's thread, which creates the reader, takes a long slice: the
+  // short work that wakes on its processor (the kernel's workers carrying
+  // the line's bytes, the line's own thread) then goes first, instead of
+  // waiting for a paint or the log's layout to end.
+  ThreadSlice::AskLong();
   wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wake_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
   thread_ = std::thread([this] {

@@ -23,13 +23,21 @@ bool Get(SchedAttr& attr) {
   return ::syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0) == 0;
 }
 
+bool Ask(std::uint64_t sliceNs) {
+  SchedAttr attr;
+  if (!Get(attr) || (attr.policy != SCHED_OTHER && attr.policy != SCHED_BATCH)) return false;
+  attr.runtimeNs = sliceNs;
+  return ::syscall(SYS_sched_setattr, 0, &attr, 0) == 0;
+}
+
 }  // namespace
 
 bool ThreadSlice::AskShort() {
-  SchedAttr attr;
-  if (!Get(attr) || (attr.policy != SCHED_OTHER && attr.policy != SCHED_BATCH)) return false;
-  attr.runtimeNs = kShortNs;
-  return ::syscall(SYS_sched_setattr, 0, &attr, 0) == 0;
+  return Ask(kShortNs);
+}
+
+bool ThreadSlice::AskLong() {
+  return Ask(kLongNs);
 }
 
 std::uint64_t ThreadSlice::Current() {

@@ -4,6 +4,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <thread>
 
@@ -26,24 +27,35 @@ void OnThread(F f) {
   std::thread(f).join();
 }
 
-TEST(ThreadSliceTest, TheShortSliceKeepsTheThreadsNiceValue) {
+struct Ask {
+  bool (*ask)();
+  std::uint64_t sliceNs;
+};
+const Ask kAsks[] = {{ThreadSlice::AskShort, ThreadSlice::kShortNs},
+                     {ThreadSlice::AskLong, ThreadSlice::kLongNs}};
+
+TEST(ThreadSliceTest, EachSliceIsTakenAndTheThreadsNiceValueKept) {
   if (!KernelHasSlices()) GTEST_SKIP() << "this kernel has no per-thread slice";
-  OnThread([] {
-    const int tid = static_cast<int>(::gettid());
-    ASSERT_EQ(::setpriority(PRIO_PROCESS, tid, 5), 0);
-    EXPECT_TRUE(ThreadSlice::AskShort());
-    EXPECT_EQ(ThreadSlice::Current(), ThreadSlice::kShortNs);
-    EXPECT_EQ(::getpriority(PRIO_PROCESS, tid), 5);
-  });
+  for (const Ask& a : kAsks) {
+    OnThread([&a] {
+      const int tid = static_cast<int>(::gettid());
+      ASSERT_EQ(::setpriority(PRIO_PROCESS, tid, 5), 0);
+      EXPECT_TRUE(a.ask());
+      EXPECT_EQ(ThreadSlice::Current(), a.sliceNs);
+      EXPECT_EQ(::getpriority(PRIO_PROCESS, tid), 5);
+    });
+  }
 }
 
 TEST(ThreadSliceTest, AThreadOutsideTheFairPoliciesIsLeftAlone) {
-  OnThread([] {
-    const sched_param none{};
-    ASSERT_EQ(::sched_setscheduler(0, SCHED_IDLE, &none), 0);
-    EXPECT_FALSE(ThreadSlice::AskShort());
-    EXPECT_EQ(::sched_getscheduler(0), SCHED_IDLE);
-  });
+  for (const Ask& a : kAsks) {
+    OnThread([&a] {
+      const sched_param none{};
+      ASSERT_EQ(::sched_setscheduler(0, SCHED_IDLE, &none), 0);
+      EXPECT_FALSE(a.ask());
+      EXPECT_EQ(::sched_getscheduler(0), SCHED_IDLE);
+    });
+  }
 }
 
 }  // namespace
