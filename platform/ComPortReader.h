@@ -26,7 +26,8 @@
 // exchanges are slower than two leads: the window's work then does not
 // compete with the interface taking the request. Open,
 // speed, close and writes run on that thread (Run); the callbacks are made
-// there.
+// there. The thread that creates the reader (the window's) is given a long
+// time slice, so that short work waking on its processor goes first.
 class ComPortReader {
  public:
   static constexpr int kHoldMs = 20;
