@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "app/TForm1.h"
@@ -61,15 +62,33 @@ LinkProfile Elm327Profile(const Elm327Run& r) {
   return LinkProfile::Elm327(config);
 }
 
-// The bare client's run, then the program's in a fresh window, then the
-// bare client's beside that window, one after the other so that all see
-// the machine in the same state.
-LinkRows::Runs RunAll(const LinkRun& run, const LinkProfile& profile, int answers) {
+// The bare client and the program by turns, a part of the answers each
+// round: this host's load comes and goes within minutes, and so falls on
+// both alike.
+constexpr int kRounds = 4;
+
+using ProgramRound = std::function<LinkFigures(int answers)>;
+
+LinkRows::Runs ByTurns(const LinkRun& run, const LinkProfile& profile, int answers,
+                       const ProgramRound& program) {
   LinkRows::Runs f;
-  f.bare = run.RunBare(profile, answers);
+  for (int round = 0; round < kRounds; ++round) {
+    f.bare.Add(run.RunBare(profile, answers / kRounds));
+    f.program.Add(program(answers / kRounds));
+  }
+  return f;
+}
+
+// The program in a fresh window each round, then the bare client beside a
+// window.
+LinkRows::Runs RunAll(const LinkRun& run, const LinkProfile& profile, int answers) {
+  LinkRows::Runs f = ByTurns(run, profile, answers, [&](int n) {
+    TForm1 form;
+    form.show();
+    return run.Run(form, profile, n);
+  });
   TForm1 form;
   form.show();
-  f.program = run.Run(form, profile, answers);
   f.beside = run.RunBareBeside(form, profile, answers);
   return f;
 }
@@ -88,21 +107,23 @@ LinkRows::Runs RunAfterLongLog(ResultTable& table, const LinkRun& run, const Lin
              N::Number(before / 1e6, 1) + " / " + N::Number(after / 1e6, 1));
   table.Checked(run100k, "memory per logged answer, bytes", N::Number(perAnswer, 0), "≤ 300",
                 perAnswer <= kBytesPerLoggedAnswer);
-  LinkRows::Runs f;
-  f.bare = run.RunBare(link, kLinkAnswers);
-  f.program = run.Run(form, link, kLinkAnswers);
+  LinkRows::Runs f =
+      ByTurns(run, link, kLinkAnswers, [&](int n) { return run.Run(form, link, n); });
   f.beside = run.RunBareBeside(form, link, kLinkAnswers);
   return f;
 }
 
 // The link profile with the chart and the labels redrawn all along.
 LinkRows::Runs RunInBusyWindow(const LinkRun& run, const LinkProfile& link) {
-  LinkRows::Runs f;
-  f.bare = run.RunBare(link, kLinkAnswers);
+  LinkRows::Runs f = ByTurns(run, link, kLinkAnswers, [&](int n) {
+    TForm1 form;
+    form.show();
+    const BusyWindow busy(form);
+    return run.Run(form, link, n);
+  });
   TForm1 form;
   form.show();
   const BusyWindow busy(form);
-  f.program = run.Run(form, link, kLinkAnswers);
   f.beside = run.RunBareBeside(form, link, kLinkAnswers);
   return f;
 }

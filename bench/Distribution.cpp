@@ -4,6 +4,10 @@
 #include <cmath>
 #include <numeric>
 
+void Distribution::Add(const Distribution& other) {
+  values_.insert(values_.end(), other.values_.begin(), other.values_.end());
+}
+
 double Distribution::Percentile(double p) const {
   if (values_.empty()) return 0.0;
   std::vector<double> sorted = values_;

@@ -7,6 +7,8 @@
 class Distribution {
  public:
   void Add(double value) { values_.push_back(value); }
+  // Adds every value of another set.
+  void Add(const Distribution& other);
   std::size_t Count() const { return values_.size(); }
   // The nearest-rank percentile, p in 0 .. 1; 0 when empty.
   double Percentile(double p) const;

@@ -9,6 +9,7 @@ struct LinkFigures {
   int samples = 0;
   int wrongSamples = 0;                 // no exchange behind it, or another speed
   double answersPerSecond = 0.0;        // over the recorded time stamps
+  double polledSeconds = 0.0;           // from the first time stamp to the last
   double limitPerSecond = 0.0;          // 1e6 / the exchange's wire and chip time
   Distribution turnaroundUs;            // prompt written -> next CR read, by the simulator
   Distribution stampErrorUs;            // |recorded Time - prompt time|, on one clock
@@ -17,4 +18,7 @@ struct LinkFigures {
   std::int64_t clockUncertaintyUs = 0;  // of the mapping of both clocks
 
   double Ratio() const { return limitPerSecond > 0 ? answersPerSecond / limitPerSecond : 0.0; }
+  // Takes in a further run of the same row: the answers over the time polled
+  // in all, every value measured, the larger uncertainty.
+  void Add(const LinkFigures& round);
 };

@@ -7,7 +7,7 @@
 #include "bench/ResultTable.h"
 
 // The rows of one polling run: the program's figures beside the bare
-// client's of the same set-up, measured just before, and the program's
+// client's of the same set-up, measured by turns with it, and the program's
 // targets against that floor. The link's limit, and the bare client's
 // figures while a window polls beside it, are shown for information.
 class LinkRows {

@@ -46,8 +46,8 @@ std::vector<TruthRecord> RunAnalysis::CaptureExchanges(std::vector<TruthRecord> 
 
 void RunAnalysis::AddRate(LinkFigures& f) const {
   if (run_.samples.size() < 2) return;
-  const double span = run_.samples.back().Time - run_.samples.front().Time;
-  f.answersPerSecond = static_cast<double>(run_.samples.size() - 1) / span;
+  f.polledSeconds = run_.samples.back().Time - run_.samples.front().Time;
+  f.answersPerSecond = static_cast<double>(run_.samples.size() - 1) / f.polledSeconds;
 }
 
 // The program stamps a sample when the port delivers its prompt, before the
