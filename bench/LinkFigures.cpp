@@ -15,4 +15,5 @@ void LinkFigures::Add(const LinkFigures& round) {
   stampErrorWrittenUs.Add(round.stampErrorWrittenUs);
   simulatorLagUs.Add(round.simulatorLagUs);
   clockUncertaintyUs = std::max(clockUncertaintyUs, round.clockUncertaintyUs);
+  stolenMs += round.stolenMs;
 }

@@ -42,6 +42,9 @@ void LinkRows::AddRate(const std::string& run, const LinkFigures& program,
               N::Number(program.limitPerSecond, 2));
   table_.Info(run, "  ratio to the limit, program / bare",
               N::Number(program.Ratio(), 3) + " / " + N::Number(bare.Ratio(), 3));
+  table_.Info(
+      run, "  processor time the host kept (steal), program / bare, ms a second",
+      N::Number(program.StolenMsPerSecond(), 1) + " / " + N::Number(bare.StolenMsPerSecond(), 1));
 }
 
 void LinkRows::AddTurnarounds(const std::string& run, const LinkFigures& program,

@@ -7,6 +7,7 @@
 #include "SimProcess.h"
 #include "bench/BareClient.h"
 #include "bench/FormDriver.h"
+#include "bench/HostSteal.h"
 #include "bench/ProgramOrigin.h"
 #include "bench/RunAnalysis.h"
 #include "bench/SimulatorOrigin.h"
@@ -85,9 +86,13 @@ LinkFigures LinkRun::Measure(const LinkProfile& profile, const std::string& stem
   options.insert(options.end(), {"--traffic", trafficPath});
   SimProcess sim(simulatorPath_, options, truthPath);
   const ClockOffset simOrigin = SimulatorOrigin::Measure(sim.DevicePath(), trafficPath);
+  const double stealBeforeMs = HostSteal::TotalMs();
   const RecordedRun run = client(sim.DevicePath());
+  const double stolenMs = HostSteal::TotalMs() - stealBeforeMs;
   sim.Stop();
-  return RunAnalysis(profile.exchangeUs, run, simOrigin, sim.Truth(),
-                     TrafficFile::Read(trafficPath))
-      .Figures();
+  LinkFigures f =
+      RunAnalysis(profile.exchangeUs, run, simOrigin, sim.Truth(), TrafficFile::Read(trafficPath))
+          .Figures();
+  f.stolenMs = stolenMs;
+  return f;
 }
