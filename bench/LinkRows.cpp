@@ -16,6 +16,14 @@ std::string SignedMs(double us) {
   return text;
 }
 
+// Answers per second had the simulator written each prompt when it was due:
+// its own lag, the adapter's stand-in waiting for a processor, taken out of
+// the exchange; what is left is the wire, the pseudo-terminal and the client.
+double WithoutSimulatorLag(const LinkFigures& f) {
+  if (f.answersPerSecond <= 0) return 0.0;
+  return 1e6 / (1e6 / f.answersPerSecond - f.simulatorLagUs.Mean());
+}
+
 }  // namespace
 
 void LinkRows::Add(const std::string& run, const Runs& runs) {
@@ -38,6 +46,9 @@ void LinkRows::AddRate(const std::string& run, const LinkFigures& program,
               N::Number(program.answersPerSecond, 2) + " / " + N::Number(bare.answersPerSecond, 2));
   table_.Checked(run, "  ratio to bare", N::Number(floor.RateRatio(), 3),
                  "≥ " + N::Number(FloorComparison::kRateRatio, 2), floor.RateMet());
+  const double bareOwn = WithoutSimulatorLag(bare);
+  table_.Info(run, "  same, each without the simulator's lag writing the prompt",
+              N::Number(bareOwn > 0 ? WithoutSimulatorLag(program) / bareOwn : 0.0, 3));
   table_.Info(run, "  link limit per second (1e6 / exchange µs)",
               N::Number(program.limitPerSecond, 2));
   table_.Info(run, "  ratio to the limit, program / bare",
