@@ -2,8 +2,7 @@
 
 // The processor time the host kept from this virtual machine: the "steal" of
 // /proc/stat over all processors, time when a processor here had work and
-// the host ran something else. Whatever runs here waits then, the bare
-// client as much as the program.
+// the host ran something else in its place.
 class HostSteal {
  public:
   // Since this machine started, in ms; 0 where the kernel does not say.
