@@ -62,18 +62,13 @@ void PollingLoop::HandleAnswer(std::string_view answer, std::optional<std::int64
   ArmRepeat(answer, meaning);
 }
 
-// After an answer of engine speed alone whose repeat just went out, the line
-// may repeat it itself on the next prompt of the same shape; anything else
-// (an answer carrying other channels too) leaves the next request to this
-// loop: under load the line's repeat of a channels' request could cross the
-// loop's change of request, and an answer was lost.
+// After an engine-speed answer whose repeat just went out, the line may
+// write the request after it on the next prompt of the same shape, where the
+// dialogue asks that one as the same repeat.
 void PollingLoop::ArmRepeat(std::string_view answer, const AnswerMeaning& meaning) {
-  const ChannelValues& c = meaning.channels;
-  const bool rpmAlone =
-      c.engineSpeed && !c.vehicleSpeed && !c.throttle && !c.intakeAir && !c.baro && !c.coolant;
-  const bool repeating = meaning.kind == AnswerMeaning::Kind::kEngineSpeed && rpmAlone &&
-                         polling_ && pollInFlight_ && !held_ &&
-                         adapter_.Phase() == LinkPhase::kObserving && adapter_.NextRepeats();
+  const bool repeating = meaning.kind == AnswerMeaning::Kind::kEngineSpeed && polling_ &&
+                         pollInFlight_ && !held_ && adapter_.Phase() == LinkPhase::kObserving &&
+                         adapter_.NextRepeats();
   if (!repeating) return requests_.DisarmRepeat();
   requests_.ArmRepeat(answer, adapter_.RepeatRequest());
 }
@@ -133,6 +128,8 @@ void PollingLoop::ReturnToReadyWhenIdle() {
 void PollingLoop::SendRequest(std::string_view request) {
   if (held_ && adapter_.Phase() == LinkPhase::kObserving) return;
   pollInFlight_ = true;
+  // The line wrote it already, on the prompt just handled.
+  if (requests_.WrittenAhead()) return;
   requests_.Send(request);
 }
 

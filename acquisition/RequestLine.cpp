@@ -1,17 +1,14 @@
 #include "acquisition/RequestLine.h"
 
 void RequestLine::Send(std::string_view text) {
-  if (!sentAhead_.empty() && text == sentAhead_) {
-    sentAhead_.clear();
-    return;
-  }
+  line_.DisarmRepeat();
   line_.Send(text);
   Track(text);
 }
 
 void RequestLine::SentAhead(std::string_view text) {
   Track(text);
-  sentAhead_ = std::string(text);
+  writtenAhead_ = true;
 }
 
 void RequestLine::Track(std::string_view text) {
@@ -35,6 +32,6 @@ void RequestLine::GiveUp(int graceMs) {
 void RequestLine::Answered() {
   inFlight_ = false;
   givenUp_ = false;
-  sentAhead_.clear();
+  writtenAhead_ = false;
   if (watchdog_ != nullptr) watchdog_->Stop();
 }

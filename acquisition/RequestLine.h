@@ -19,8 +19,8 @@ class RequestLine : public SerialLine {
   // Whose deadlines the requests keep; set once the adapter exists.
   void SetAdapter(const AdapterDialogue* adapter) { adapter_ = adapter; }
 
-  // Writes the request, unless the line already wrote this one on the last
-  // prompt (see SentAhead).
+  // Writes the request. The line's own repeat is disarmed first: armed for
+  // the answer before, it must not answer this request's prompt too.
   void Send(std::string_view text) override;
   void SetLineSpeed(int baudRate) override { line_.SetLineSpeed(baudRate); }
   bool HasLineSpeed() const override { return line_.HasLineSpeed(); }
@@ -30,8 +30,9 @@ class RequestLine : public SerialLine {
   }
   void DisarmRepeat() override { line_.DisarmRepeat(); }
   // The line wrote this request itself on the prompt just answered: it is in
-  // flight, and the loop's own send of it writes nothing more.
+  // flight, and nothing else is written until its prompt.
   void SentAhead(std::string_view text);
+  bool WrittenAhead() const { return writtenAhead_; }
 
   // The prompt came back, or the request is given up.
   void Answered();
@@ -49,7 +50,7 @@ class RequestLine : public SerialLine {
   bool inFlight_ = false;
   bool givenUp_ = false;
   std::string lastRequest_;
-  std::string sentAhead_;
+  bool writtenAhead_ = false;
 
   void Track(std::string_view text);
 };

@@ -2,41 +2,57 @@
 
 #include <cctype>
 
+#include "common/Service01Pid.h"
+
 namespace {
 
 bool IsHex(char c) {
   return std::isxdigit(static_cast<unsigned char>(c)) != 0;
 }
 
-bool SameLetter(char a, char b) {
-  return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+int HexValue(char c) {
+  return std::isdigit(static_cast<unsigned char>(c)) != 0
+             ? c - '0'
+             : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10;
 }
 
-// Where "41 0C" (or "410C") starts at i, the index just past it; 0 when not.
-std::size_t PastSpeedHeader(std::string_view text, std::size_t i) {
-  constexpr std::string_view kService = "41";
-  constexpr std::string_view kPid = "0C";
-  if (text.substr(i, 2) != kService) return 0;
+// The byte whose two hex digits are at j, a space before them skipped; j
+// moves past them.
+std::optional<int> HexByte(std::string_view text, std::size_t& j) {
+  std::size_t k = j;
+  if (k < text.size() && text[k] == ' ') ++k;
+  if (k + 2 > text.size() || !IsHex(text[k]) || !IsHex(text[k + 1])) return std::nullopt;
+  j = k + 2;
+  return HexValue(text[k]) * 16 + HexValue(text[k + 1]);
+}
+
+// Where a service-01 answer starts at i ("41", then each PID with its data
+// bytes), marks the data bytes' digits, which change from answer to answer
+// while the PIDs stay; the index past the last PID read, i when none.
+std::size_t MarkValues(std::string_view text, std::size_t i, std::vector<bool>& digit) {
+  if (text.substr(i, 2) != "41") return i;
+  std::size_t end = i;
   std::size_t j = i + 2;
-  if (j < text.size() && text[j] == ' ') ++j;
-  if (j + 2 > text.size() || text[j] != kPid[0] || !SameLetter(text[j + 1], kPid[1])) return 0;
-  return j + 2;
+  while (const std::optional<int> pid = HexByte(text, j)) {
+    std::vector<std::size_t> values;
+    for (int left = Service01DataBytes(*pid); left > 0 && HexByte(text, j); --left) {
+      values.push_back(j - 2);
+    }
+    if (values.empty() || values.size() != static_cast<std::size_t>(Service01DataBytes(*pid))) {
+      break;
+    }
+    for (const std::size_t at : values) digit[at] = digit[at + 1] = true;
+    end = j;
+  }
+  return end;
 }
 
-// The hex digits of every engine-speed field (the four after "41 0C", spaces
-// between them allowed).
-std::vector<bool> SpeedDigits(std::string_view text) {
+// The hex digits of every value field of the answer.
+std::vector<bool> ValueDigits(std::string_view text) {
   std::vector<bool> digit(text.size(), false);
   for (std::size_t i = 0; i < text.size(); ++i) {
-    std::size_t j = PastSpeedHeader(text, i);
-    if (j == 0) continue;
-    for (int left = 4; left > 0 && j < text.size(); ++j) {
-      if (text[j] == ' ') continue;
-      if (!IsHex(text[j])) break;
-      digit[j] = true;
-      --left;
-    }
-    i = j - 1;
+    const std::size_t end = MarkValues(text, i, digit);
+    if (end > i) i = end - 1;
   }
   return digit;
 }
@@ -46,7 +62,7 @@ std::vector<bool> SpeedDigits(std::string_view text) {
 void PollReflex::Arm(std::string_view answer, std::string_view request) {
   const std::lock_guard lock(mutex_);
   shape_ = std::string(answer);
-  speedDigit_ = SpeedDigits(answer);
+  valueDigit_ = ValueDigits(answer);
   request_ = std::string(request);
   armed_ = !request_.empty();
   ahead_ = false;
@@ -84,7 +100,7 @@ bool PollReflex::Matches(std::string_view answer) const {
   if (answer.size() != shape_.size()) return false;
   for (std::size_t i = 0; i < answer.size(); ++i) {
     if (answer[i] == shape_[i]) continue;
-    if (!speedDigit_[i] || !IsHex(answer[i])) return false;
+    if (!valueDigit_[i] || !IsHex(answer[i])) return false;
   }
   return true;
 }

@@ -9,7 +9,8 @@
 
 // The poll's reflex: while polling, the thread that reads the line writes the
 // repeat request the moment a prompt ends an answer shaped as the last
-// engine-speed answer (the same bytes, only the speed's hex digits changed),
+// engine-speed answer (the same bytes, only the values' hex digits changed:
+// the engine speed's and those of the channels asked with it),
 // so the next request never waits for the window's thread. Such an answer
 // means the same to the adapter's dialogue, which then asks for the same
 // repeat; any other answer is left to the polling loop. The loop arms and
@@ -35,7 +36,7 @@ class PollReflex {
   std::mutex mutex_;
   bool armed_ = false;
   std::string shape_;
-  std::vector<bool> speedDigit_;  // the shape's positions that may change
+  std::vector<bool> valueDigit_;  // the shape's positions that may change
   std::string request_;
   bool ahead_ = false;  // a repeat went out that the loop has not seen yet
   std::string answer_;  // bytes read since the last prompt, up to the shape's length

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "common/Service01Pid.h"
+
 namespace {
 
 constexpr int kTemperatureOffset = 40;
@@ -21,29 +23,12 @@ std::optional<int> Byte(std::string_view data, std::size_t at) {
   return high * 16 + low;
 }
 
-// The data bytes each known PID answers with.
-int LengthOf(int pid) {
-  switch (pid) {
-    case 0x00:
-    case 0x20:
-    case 0x40: return 4;
-    case 0x0C: return 2;
-    case 0x05:
-    case 0x0D:
-    case 0x0F:
-    case 0x11:
-    case 0x1C:
-    case 0x33: return 1;
-    default: return 0;
-  }
-}
-
 // Calls visit with each PID and the digit index of its first byte.
 void EachPid(std::string_view data, const std::function<void(int, std::size_t)>& visit) {
   if (Byte(data, 0) != 0x41) return;
   std::size_t at = 2;
   while (const std::optional<int> pid = Byte(data, at)) {
-    const int length = LengthOf(*pid);
+    const int length = Service01DataBytes(*pid);
     const std::size_t end = at + 2 + 2 * static_cast<std::size_t>(length);
     if (length == 0 || end > data.size()) return;
     for (std::size_t i = at + 2; i < end; i += 2) {

@@ -3,6 +3,7 @@
 // Recording fakes of the small interfaces the logic acts through.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -113,6 +114,7 @@ class FakeSerialPort : public SerialPort {
     if (failWrite) throw PortError("WriteFile function failed");
     written += text;
     writes.emplace_back(text);
+    if (onWrite) onWrite(text);
   }
   void ArmRepeat(std::string_view answer, std::string_view request) override {
     reflex.Arm(answer, request);
@@ -124,12 +126,21 @@ class FakeSerialPort : public SerialPort {
   void Receive(std::string_view bytes, bool lineError = false) {
     if (lineError) events->LineError();
     if (bytes.empty()) return;
+    Deliver(bytes, ReadOnLine(bytes));
+  }
+  // The two halves of Receive, for a test that lets the reading thread run
+  // ahead of the window's: what the reading thread does with the bytes...
+  PromptRead ReadOnLine(std::string_view bytes) {
     PromptRead read;
     if (const std::optional<std::string> request = reflex.Read(bytes); request && !failWrite) {
       written += *request;
       writes.push_back(*request);
       read.requestSent = *request;
     }
+    return read;
+  }
+  // ...and the window's thread handling them afterwards.
+  void Deliver(std::string_view bytes, const PromptRead& read) {
     events->BytesReceived(bytes);
     if (bytes.find('>') != std::string_view::npos) events->PromptReceived(read);
   }
@@ -144,6 +155,7 @@ class FakeSerialPort : public SerialPort {
   std::vector<int> baudRates;  // every change of speed while open
   std::string written;
   std::vector<std::string> writes;
+  std::function<void(std::string_view)> onWrite;  // each write of the window's thread
   PollReflex reflex;
 };
 
