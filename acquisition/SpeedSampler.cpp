@@ -13,6 +13,7 @@ void SpeedSampler::BeginCapture() {
 
 SpeedSampler::Result SpeedSampler::Take(const ChannelValues& values) {
   const Result result = Take(*values.engineSpeed);
+  ShowLiveChannels(values);
   if (result != Result::kShown) {
     KeepChannels(store_.samples[static_cast<std::size_t>(store_.sampleCount - 1)].Time, values);
   }
@@ -20,7 +21,20 @@ SpeedSampler::Result SpeedSampler::Take(const ChannelValues& values) {
 }
 
 void SpeedSampler::TakeChannels(const ChannelValues& values) {
+  ShowLiveChannels(values);
   if (capturing_) KeepChannels(TimeStamp(ArrivalUs() - captureStartSteadyUs_), values);
+}
+
+void SpeedSampler::ForgetLiveChannels() {
+  live_ = {};
+  view_.ShowLiveChannels(live_);
+}
+
+void SpeedSampler::ShowLiveChannels(const ChannelValues& values) {
+  if (!values.vehicleSpeed && !values.throttle) return;
+  if (values.vehicleSpeed) live_.vehicleSpeed = values.vehicleSpeed;
+  if (values.throttle) live_.throttle = values.throttle;
+  view_.ShowLiveChannels(live_);
 }
 
 void SpeedSampler::KeepChannels(float time, const ChannelValues& values) {

@@ -6,12 +6,13 @@
 #include "common/ChannelStore.h"
 #include "common/ChannelValues.h"
 #include "common/Clock.h"
+#include "common/LiveChannels.h"
 #include "common/SampleStore.h"
 #include "common/SessionView.h"
 
 // The engine-speed sampler: shows each engine speed the polling loop hands
-// it and stores a sample while a capture runs, timed when its answer's
-// prompt was read.
+// it, and the last vehicle speed and throttle, and stores a sample while a
+// capture runs, timed when its answer's prompt was read.
 class SpeedSampler {
  public:
   enum class Result { kShown, kStored, kStoreFull };
@@ -35,6 +36,8 @@ class SpeedSampler {
   Result Take(const ChannelValues& values);
   // An answer's channels without engine speed, kept while capturing.
   void TakeChannels(const ChannelValues& values);
+  // A new connection: no live value shown until its answers bring one.
+  void ForgetLiveChannels();
   // The engine-speed gauge's full scale in units of 10 rpm: 7000 rpm at
   // first, widened by the first thousand above it, never narrowed.
   int gaugeMax() const { return gaugeMax_; }
@@ -51,6 +54,8 @@ class SpeedSampler {
   Result StoreSample(int rpm);
   std::int64_t ArrivalUs() const;
   void KeepChannels(float time, const ChannelValues& values);
+  // Shown once per answer that carried vehicle speed or throttle.
+  void ShowLiveChannels(const ChannelValues& values);
 
   SampleStore& store_;
   ChannelStore* channels_ = nullptr;
@@ -59,5 +64,6 @@ class SpeedSampler {
   bool capturing_ = false;
   std::int64_t captureStartSteadyUs_ = 0;
   std::optional<std::int64_t> answerSteadyUs_;
+  LiveChannels live_;
   int gaugeMax_ = 700;
 };

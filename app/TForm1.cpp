@@ -15,6 +15,7 @@
 #include <functional>
 #include <span>
 
+#include "acquisition/LiveChannelText.h"
 #include "app/BevelFrame.h"
 #include "app/ChartDescription.h"
 #include "app/GroupBackgroundFill.h"
@@ -37,6 +38,8 @@ namespace {
 
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
+constexpr int kLiveLabelWidth = 96;
+constexpr int kLiveLabelHeight = 16;
 
 const char* const kHelpLines[] = {
     "OBD to Vantrel :",
@@ -76,6 +79,14 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x,
   return label;
 }
 
+// An empty label of one line that keeps its size whatever it shows.
+QLabel* MakeFixedLabel(QWidget* parent, const char* name, int x, int y) {
+  auto* label = Named(new QLabel(parent), name);
+  label->move(x, y);
+  label->setFixedSize(kLiveLabelWidth, kLiveLabelHeight);
+  return label;
+}
+
 QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
                     int h) {
   auto* edit = Named(new QLineEdit(text, parent), name);
@@ -96,6 +107,11 @@ QFrame* MakeLoweredBevel(QWidget* parent, const char* name, int x, int y, int w,
   bevel->setGeometry(x, y, w, h);
   bevel->setAttribute(Qt::WA_TransparentForMouseEvents);
   return bevel;
+}
+
+// What a screen reader reads after the control's name, set when it changes.
+void Describe(QWidget* control, const QString& text) {
+  if (control->accessibleDescription() != text) control->setAccessibleDescription(text);
 }
 
 // The label's caption names the control, and the label points to it, so a
@@ -324,6 +340,10 @@ void TForm1::BuildChartGroup() {
   pb2->setValue(0);
   pb2->setTextVisible(false);
   MakeLabel(GroupBox4, "lbRpmMin", "0", 117, 184);
+  // The live values in the room between "Observer" and "Démarrer", left of
+  // the gauge; their size stays whatever they show.
+  lbSpeed = MakeFixedLabel(GroupBox4, "lbSpeed", 8, 79);
+  lbThrottle = MakeFixedLabel(GroupBox4, "lbThrottle", 8, 97);
   Shape1 = Named(new QFrame(GroupBox4), "Shape1");
   Shape1->setGeometry(152, 24, 553, 177);
   Shape1->setStyleSheet("QFrame#Shape1 { background: white; border: 1px solid black; }");
@@ -349,7 +369,7 @@ void TForm1::BuildChartGroup() {
   ComLed4 = Named(new TComLed(TComLed::Colour::Red, GroupBox4), "ComLed4");
   ComLed4->setGeometry(720, 144, 25, 25);
   Label22 = MakeLabel(GroupBox4, "Label22", "enr", 760, 152);
-  new GroupBackgroundFill(*GroupBox4, {lbRpm, lbRpmMax, pb2, ComLed4});
+  new GroupBackgroundFill(*GroupBox4, {lbRpm, lbRpmMax, pb2, lbSpeed, lbThrottle, ComLed4});
 }
 
 void TForm1::BuildAbout() {
@@ -416,6 +436,9 @@ void TForm1::NameForScreenReaders() {
   edCmd->setAccessibleName("Commande manuelle");
   pb2->setAccessibleName("Régime moteur");
   pb2->setAccessibleDescription(lbRpm->text());
+  // Shown without a caption: named for what they are, read with what they show.
+  lbSpeed->setAccessibleName("Vitesse du véhicule");
+  lbThrottle->setAccessibleName("Papillon des gaz");
   ProgressBar1->setAccessibleName("Débit");
   Memo->setAccessibleName("Journal de la session");
   img1->setAccessibleName("Courbe du régime");
@@ -629,6 +652,11 @@ void TForm1::ShowEngineSpeedScale(int fullScaleRpm) {
   SetLabelText(lbRpmMax, std::to_string(fullScaleRpm));
 }
 
+void TForm1::ShowLiveChannels(const LiveChannels& live) {
+  SetLabelText(lbSpeed, VehicleSpeedText(live.vehicleSpeed));
+  SetLabelText(lbThrottle, ThrottleText(live.throttle));
+}
+
 void TForm1::ShowControlFigures(const ControlFigures& figures) {
   SetLabelText(lbFreq, figures.answersPerSecond);
   SetLabelText(lbOut, figures.received);
@@ -666,8 +694,10 @@ void TForm1::ShowPendingDisplay() {
   pendingTexts_.clear();
   if (pendingGauge_) pb2->setValue(*pendingGauge_);
   pendingGauge_.reset();
-  // The gauge is read with the engine speed the label shows.
-  if (pb2->accessibleDescription() != lbRpm->text()) pb2->setAccessibleDescription(lbRpm->text());
+  // The gauge is read with the engine speed the label shows, the live values with theirs.
+  Describe(pb2, lbRpm->text());
+  Describe(lbSpeed, lbSpeed->text());
+  Describe(lbThrottle, lbThrottle->text());
 }
 
 void TForm1::ShowNewChart() {

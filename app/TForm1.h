@@ -60,6 +60,7 @@ class TForm1 : public QWidget, public SessionView, public SelectionFrame {
   void ShowInterval(std::string_view text) override;
   void ShowEngineSpeed(int rpm) override;
   void ShowEngineSpeedScale(int fullScaleRpm) override;
+  void ShowLiveChannels(const LiveChannels& live) override;
   void ShowControlFigures(const ControlFigures& figures) override;
   void ShowThroughputScale(std::string_view label) override;
   void ShowRecording(bool on) override;
@@ -160,6 +161,8 @@ class TForm1 : public QWidget, public SessionView, public SelectionFrame {
   QLabel* lbRpm;
   QLabel* lbRpmMax;
   QProgressBar* pb2;
+  QLabel* lbSpeed;
+  QLabel* lbThrottle;
   QFrame* Shape1;
   ChartImage* img1;
   QFrame* bvSelec;

@@ -4,6 +4,7 @@
 
 #include "common/ControlFigures.h"
 #include "common/LinkPhase.h"
+#include "common/LiveChannels.h"
 
 // What the logic shows, in its own words; the window maps each onto its
 // controls.
@@ -28,6 +29,8 @@ class SessionView {
   // The engine speed on the gauge and beside it, and the gauge's full scale.
   virtual void ShowEngineSpeed(int rpm) = 0;
   virtual void ShowEngineSpeedScale(int fullScaleRpm) = 0;
+  // The last vehicle speed and throttle beside the gauge; none: nothing shown.
+  virtual void ShowLiveChannels(const LiveChannels& live) = 0;
   // The figures of the last second, and the throughput gauge's full scale.
   virtual void ShowControlFigures(const ControlFigures& figures) = 0;
   virtual void ShowThroughputScale(std::string_view label) = 0;

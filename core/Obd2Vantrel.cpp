@@ -41,6 +41,7 @@ Obd2Vantrel::Obd2Vantrel(const Obd2VantrelEnvironment& env)
 
 void Obd2Vantrel::Connect() {
   loop_.Forget();
+  sampler_.ForgetLiveChannels();
   session_.Connect(PortSettings{AdapterFinder::kFirstBaudRate});
   view_.ShowPhase(LinkPhase::kConnecting);
   view_.SetTicking(true);

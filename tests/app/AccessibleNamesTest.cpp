@@ -52,6 +52,8 @@ TEST_F(AccessibleNamesTest, EditsGaugesLogAndChartAreNamedForTheUser) {
       {"RadioButton2", "Interpolée"},
       {"ComLed1", "Connecté"},
       {"ComLed4", "Enregistrement"},
+      {"lbSpeed", "Vitesse du véhicule"},
+      {"lbThrottle", "Papillon des gaz"},
   };
   for (const auto& [object, name] : cases) {
     EXPECT_EQ(Name(object).toStdString(), name) << object;
@@ -73,13 +75,37 @@ TEST_F(AccessibleNamesTest, EditsAreLabelledByTheCaptionInFrontOfThem) {
   }
 }
 
+// But the live values, which no caption names: they are read by their name
+// and what they show.
 TEST_F(AccessibleNamesTest, LabelsAreReadByTheTextTheyShow) {
   EXPECT_EQ(Name("Label16"), "Fichier d'exportation :");
   EXPECT_EQ(Name("lbRpm"), "0 RPM");
   EXPECT_EQ(Name("lbFreq"), "0Hz");
   for (QLabel* label : form.findChildren<QLabel*>()) {
+    if (label == Control("lbSpeed") || label == Control("lbThrottle")) continue;
     EXPECT_TRUE(label->accessibleName().isEmpty()) << label->objectName().toStdString();
   }
+}
+
+TEST_F(AccessibleNamesTest, LiveValuesAreDescribedByWhatTheyShow) {
+  SessionView& view = form;
+  for (const char* label : {"lbSpeed", "lbThrottle"}) {
+    EXPECT_EQ(Control<QLabel>(label)->text(), "") << label;
+    EXPECT_EQ(Description(label), "") << label;
+  }
+  view.ShowLiveChannels({52, 87.06});
+  ShowDisplay();
+  EXPECT_EQ(Control<QLabel>("lbSpeed")->text(), "52 km/h");
+  EXPECT_EQ(Description("lbSpeed"), "52 km/h");
+  EXPECT_EQ(Control<QLabel>("lbThrottle")->text(), "Papillon 87 %");
+  EXPECT_EQ(Description("lbThrottle"), "Papillon 87 %");
+  // A link that records no throttle: nothing shown for it.
+  view.ShowLiveChannels({53, {}});
+  ShowDisplay();
+  EXPECT_EQ(Description("lbSpeed"), "53 km/h");
+  EXPECT_EQ(Control<QLabel>("lbThrottle")->text(), "");
+  EXPECT_EQ(Description("lbThrottle"), "");
+  EXPECT_EQ(Name("lbThrottle"), "Papillon des gaz");
 }
 
 TEST_F(AccessibleNamesTest, SpeedLabelAndGaugeFollowEachAnswer) {

@@ -112,6 +112,34 @@ TEST_F(TForm1Test, KeyControlsSitWhereTheLayoutPutsThem) {
   EXPECT_EQ(Control("ComLed1")->geometry(), QRect(24, 56, 25, 25));
 }
 
+// The live values sit in the room between "Observer" and "Démarrer", left of
+// the gauge, over no other control, and their longest texts fit them.
+TEST_F(TForm1Test, LiveValuesFitTheRoomBesideTheGauge) {
+  const QRect room(8, Control("btObs")->geometry().bottom() + 1, 100,
+                   Control("btDemAcq")->y() - Control("btObs")->geometry().bottom() - 1);
+  ASSERT_LT(room.right(), Control("pb2")->x());
+  for (const char* name : {"lbSpeed", "lbThrottle"}) {
+    const QRect live = Control(name)->geometry();
+    EXPECT_TRUE(room.contains(live)) << name;
+    for (QWidget* other :
+         Control("GroupBox4")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (other == Control(name)) continue;
+      EXPECT_FALSE(other->geometry().intersects(live))
+          << name << " over " << other->objectName().toStdString();
+    }
+  }
+  SessionView& view = form;
+  view.ShowLiveChannels({255, 100.0});
+  RunFor(TForm1::kDisplayIntervalMs + 100);
+  for (const char* name : {"lbSpeed", "lbThrottle"}) {
+    auto* label = Control<QLabel>(name);
+    EXPECT_FALSE(label->text().isEmpty()) << name;
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << name;
+    EXPECT_LE(label->fontMetrics().height(), label->height()) << name;
+    EXPECT_TRUE(room.contains(label->geometry())) << name;  // the text did not resize it
+  }
+}
+
 TEST_F(TForm1Test, RecordingLampShowsOffWithItsLabel) {
   auto* lamp = Control<TComLed>("ComLed4");
   EXPECT_TRUE(lamp->isVisibleTo(&form));
@@ -162,6 +190,16 @@ TEST_F(WhatChangesWhilePolling, AGaugeRepaintsItselfAlone) {
     auto* gauge = Control<QProgressBar>(name);
     EXPECT_EQ(PaintedAfter(gauge, [&] { gauge->setValue(gauge->maximum() / 2); }), name);
   }
+}
+
+TEST_F(WhatChangesWhilePolling, ALiveValueRepaintsItselfAlone) {
+  SessionView& view = form;
+  EXPECT_EQ(PaintedAfter(Control("lbSpeed"), [&] { view.ShowLiveChannels({52, {}}); }), "lbSpeed");
+  EXPECT_EQ(PaintedAfter(Control("lbThrottle"),
+                         [&] {
+                           view.ShowLiveChannels({52, 87.0});
+                         }),
+            "lbThrottle");
 }
 
 // What those repaints leave on the screen is what the window draws whole.

@@ -11,6 +11,9 @@ namespace {
 
 class ChannelsRunTest : public WindowSession {
  protected:
+  // Long enough for the labels to show the last answers, on a busy machine too.
+  static constexpr int kShownMs = 500;
+
   const Obd2Vantrel& logic = form.Logic();
 
   std::unique_ptr<SimProcess> StartCar(std::vector<std::string> options) {
@@ -132,6 +135,24 @@ TEST_F(ChannelsRunTest, CanCarRecordsEveryChannelAsTheTruth) {
     EXPECT_TRUE(Same(row.values.baro, t.baroKpa)) << "line " << i;
     EXPECT_TRUE(Same(row.values.coolant, t.coolantC)) << "line " << i;
   }
+  // Beside the gauge: the last vehicle speed and throttle the truth sent.
+  std::optional<double> lastSpeed;
+  std::optional<double> lastThrottle;
+  for (std::size_t i = 0; i < journal.channels.size(); ++i) {
+    const TruthRecord& t = truth[static_cast<std::size_t>(offset) + i];
+    if (t.speedKmh) lastSpeed = t.speedKmh;
+    if (t.throttlePct) lastThrottle = t.throttlePct;
+  }
+  ASSERT_TRUE(lastSpeed && lastThrottle);
+  const QString speed = QString::number(std::lround(*lastSpeed)) + " km/h";
+  const QString throttle = "Papillon " + QString::number(std::lround(*lastThrottle)) + " %";
+  auto* speedLabel = Control<QLabel>("lbSpeed");
+  auto* throttleLabel = Control<QLabel>("lbThrottle");
+  EXPECT_TRUE(RunUntil([&] {
+    return speedLabel->text() == speed && throttleLabel->text() == throttle;
+  })) << speedLabel->text().toStdString()
+      << " / " << throttleLabel->text().toStdString() << ", the truth's " << speed.toStdString()
+      << " / " << throttle.toStdString();
   bool summaryWithAir = false;
   for (const QString& line : LogLines()) {
     summaryWithAir = summaryWithAir || (line.startsWith("Capture : ") &&
@@ -148,12 +169,16 @@ TEST_F(ChannelsRunTest, ChannelsOffRecordEngineSpeedAlone) {
   for (const TruthRecord& r : sim->Truth()) {
     EXPECT_FALSE(r.speedKmh || r.throttlePct) << r.command;
   }
+  RunFor(kShownMs);
+  EXPECT_EQ(Control<QLabel>("lbSpeed")->text(), "");
+  EXPECT_EQ(Control<QLabel>("lbThrottle")->text(), "");
 }
 
 struct FaultRow {
   const char* name;
   std::vector<std::string> options;
   std::string line;
+  bool speedRead;  // the vehicle speed shown beside the gauge
 };
 
 class ChannelsFaultTest : public ChannelsRunTest, public testing::WithParamInterface<FaultRow> {};
@@ -163,6 +188,9 @@ TEST_P(ChannelsFaultTest, SaidOnceAndTheRunGoesOn) {
   ASSERT_TRUE(Record(*sim, 150));
   EXPECT_EQ(LogLines().count(QString::fromStdString(GetParam().line)), 1);
   ExpectTruthChannels(*sim);
+  RunFor(kShownMs);
+  EXPECT_EQ(Control<QLabel>("lbSpeed")->text().endsWith(" km/h"), GetParam().speedRead);
+  EXPECT_EQ(Control<QLabel>("lbSpeed")->text().isEmpty(), !GetParam().speedRead);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,14 +198,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FaultRow{"RefusesSeveralPids",
                  {"--multi-pid", "refused"},
-                 "Le véhicule refuse plusieurs PID dans une requête : un PID par requête."},
+                 "Le véhicule refuse plusieurs PID dans une requête : un PID par requête.",
+                 true},
         FaultRow{"LacksSpeedAndBaro",
                  {"--lacks", "0d,33"},
-                 "Voies absentes du véhicule : vitesse, pression atmosphérique."},
+                 "Voies absentes du véhicule : vitesse, pression atmosphérique.",
+                 false},
         FaultRow{"AnswersInItsOwnOrder",
                  {"--multi-pid", "reversed"},
                  "Voies enregistrées : régime moteur, vitesse, papillon, air admis, pression "
-                 "atmosphérique, liquide de refroidissement."}),
+                 "atmosphérique, liquide de refroidissement.",
+                 true}),
     [](const testing::TestParamInfo<FaultRow>& info) { return info.param.name; });
 
 }  // namespace

@@ -41,6 +41,10 @@ class FakeSessionView : public SessionView {
   void ShowInterval(std::string_view text) override { interval = text; }
   void ShowEngineSpeed(int shown) override { rpm = shown; }
   void ShowEngineSpeedScale(int shown) override { fullScaleRpm = shown; }
+  void ShowLiveChannels(const LiveChannels& shown) override {
+    live = shown;
+    ++liveShown;
+  }
   void ShowControlFigures(const ControlFigures& shown) override { figures = shown; }
   void ShowThroughputScale(std::string_view label) override { throughputScale = label; }
   void ShowRecording(bool on) override { recording = on; }
@@ -64,6 +68,8 @@ class FakeSessionView : public SessionView {
   std::string interval;
   int rpm = -1;  // none shown yet
   int fullScaleRpm = 7000;
+  LiveChannels live;  // the last vehicle speed and throttle shown
+  int liveShown = 0;  // how many times they were shown
   ControlFigures figures;
   std::string throughputScale;
   bool recording = false;
