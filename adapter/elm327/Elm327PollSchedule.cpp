@@ -33,9 +33,9 @@ std::string Elm327PollSchedule::Request(long n) const {
     if (n % kOtherEvery != kOtherEvery - 1) return rpm;
     return "01" + Hex(Other(n / kOtherEvery, kSlowAmongOthers));
   }
-  if (n % kSlowEvery == kSlowEvery - 1 && !slow_.empty()) {
-    return rpm + Hex(slow_[At(n / kSlowEvery, slow_.size())]);
-  }
+  const long cycle = slow_.empty() ? kRun : kRun + 1;
+  const long turn = n / cycle;
+  if (n % cycle == kRun) return rpm + Hex(slow_[At(turn, slow_.size())]);
   if (fast_.empty()) return rpm;
-  return rpm + Hex(fast_[At(n / kBlock, fast_.size())]);
+  return rpm + Hex(fast_[At(turn, fast_.size())]);
 }

@@ -6,15 +6,16 @@
 
 // Which PIDs each polling request asks, engine speed (0C) in every one. With
 // several PIDs to a request (CAN), 0C goes with one fast channel (vehicle
-// speed, throttle) in turns of kBlock requests, so that the lone-CR repeat
-// carries most of them, and with a slow one (intake air, baro, coolant) in
-// every kSlowEvery-th request; each answer fits one CAN frame. With one PID
-// to a request (K-line, or a car refusing several), every kOtherEvery-th
-// request asks another channel instead, a slow one every fourth time.
+// speed, throttle) for kRun requests, which the lone-CR repeat carries, then
+// with one slow channel (intake air, baro, coolant) once; the next run takes
+// the next fast channel, and so on in turns. Each answer fits one CAN frame:
+// a full request costs 7 bytes more than a lone CR, so the runs are long.
+// With one PID to a request (K-line, or a car refusing several), every
+// kOtherEvery-th request asks another channel instead, a slow one every
+// fourth time.
 class Elm327PollSchedule {
  public:
-  static constexpr int kBlock = 4;
-  static constexpr int kSlowEvery = 16;
+  static constexpr int kRun = 16;
   static constexpr int kOtherEvery = 5;
 
   Elm327PollSchedule() = default;  // engine speed alone

@@ -98,18 +98,27 @@ TEST_F(FoundPullTest, WithThrottleThePullIsTheWideOpenSpanOfTheTruth) {
   while (offset >= 0 && !matches(offset)) --offset;
   ASSERT_GE(offset, 0) << "no run of the truth matches the store";
 
-  // The wide-open span, from the exchanges that carried the throttle.
+  // The wide-open span, from the exchanges that carried the throttle: it
+  // opened between the last closed reading and the first open one, and
+  // closed between the last open reading and the next closed one.
   int first = -1;
   int last = -1;
+  int closedBefore = 0;
+  int closedAfter = count - 1;
   for (int i = 0; i < count; ++i) {
     const std::optional<double> throttle = exchanges[offset + i].throttlePct;
     if (!throttle) continue;
-    if (*throttle >= 90 && first < 0) first = i;
-    if (*throttle >= 90) last = i;
+    const bool open = *throttle >= 90;
+    if (!open && first < 0) closedBefore = i;
+    if (!open && last >= 0 && closedAfter == count - 1) closedAfter = i;
+    if (open && first < 0) first = i;
+    if (open) last = i;
   }
   ASSERT_GE(first, 0) << "the truth has no wide-open throttle";
-  EXPECT_NEAR(offered.selStart, store.samples[first].Time, kWithinSeconds);
-  EXPECT_NEAR(offered.selEnd, store.samples[last].Time, kWithinSeconds);
+  EXPECT_GE(offered.selStart, store.samples[closedBefore].Time - kWithinSeconds);
+  EXPECT_LE(offered.selStart, store.samples[first].Time + kWithinSeconds);
+  EXPECT_GE(offered.selEnd, store.samples[last].Time - kWithinSeconds);
+  EXPECT_LE(offered.selEnd, store.samples[closedAfter].Time + kWithinSeconds);
   EXPECT_TRUE(errors.empty());
 }
 

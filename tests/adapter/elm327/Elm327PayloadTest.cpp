@@ -99,25 +99,30 @@ const std::vector<std::uint8_t> kSlow = {0x0F, 0x33, 0x05};
 
 INSTANTIATE_TEST_SUITE_P(
     Schedules, Elm327Schedule,
-    testing::Values(ScheduleRow{"EngineSpeedAlone", {}, 0, {"010C", "010C", "010C"}},
-                    ScheduleRow{"CanPairsInBlocks",
-                                {kFast, kSlow, true},
-                                0,
-                                {"010C0D", "010C0D", "010C0D", "010C0D", "010C11", "010C11",
-                                 "010C11", "010C11"}},
-                    ScheduleRow{"CanSlowEverySixteenth",
-                                {kFast, kSlow, true},
-                                13,
-                                {"010C11", "010C11", "010C0F", "010C0D"}},
-                    ScheduleRow{"CanSecondSlow", {kFast, kSlow, true}, 31, {"010C33", "010C0D"}},
-                    ScheduleRow{"CanSlowOnly", {{}, kSlow, true}, 14, {"010C", "010C0F", "010C"}},
-                    ScheduleRow{"OnePidEveryFifthOther",
-                                {kFast, kSlow, false},
-                                0,
-                                {"010C", "010C", "010C", "010C", "010D", "010C", "010C", "010C",
-                                 "010C", "0111"}},
-                    ScheduleRow{
-                        "OnePidSlowFourthOther", {kFast, kSlow, false}, 19, {"010F", "010C"}}),
+    testing::Values(
+        ScheduleRow{"EngineSpeedAlone", {}, 0, {"010C", "010C", "010C"}},
+        ScheduleRow{"CanRunOfPairsThenASlowOne",
+                    {kFast, kSlow, true},
+                    0,
+                    [] {
+                      std::vector<std::string> want(16, "010C0D");
+                      want.insert(want.end(), {"010C0F", "010C11"});
+                      return want;
+                    }()},
+        ScheduleRow{"CanNextRunsInTurn",
+                    {kFast, kSlow, true},
+                    32,
+                    {"010C11", "010C33", "010C0D", "010C0D"}},
+        ScheduleRow{"CanThirdSlow", {kFast, kSlow, true}, 50, {"010C05", "010C11"}},
+        ScheduleRow{"CanOneFast", {{0x0D}, kSlow, true}, 32, {"010C0D", "010C33", "010C0D"}},
+        ScheduleRow{"CanNoSlow", {kFast, {}, true}, 15, {"010C0D", "010C11"}},
+        ScheduleRow{"CanSlowOnly", {{}, kSlow, true}, 15, {"010C", "010C0F", "010C"}},
+        ScheduleRow{
+            "OnePidEveryFifthOther",
+            {kFast, kSlow, false},
+            0,
+            {"010C", "010C", "010C", "010C", "010D", "010C", "010C", "010C", "010C", "0111"}},
+        ScheduleRow{"OnePidSlowFourthOther", {kFast, kSlow, false}, 19, {"010F", "010C"}}),
     [](const testing::TestParamInfo<ScheduleRow>& info) { return info.param.name; });
 
 TEST(Elm327Schedule, RefusalTurnsToOnePidARequest) {
