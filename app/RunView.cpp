@@ -5,6 +5,9 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPen>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
@@ -55,7 +58,8 @@ void Attach(QChart* chart, QLineSeries* series, QValueAxis* x, QValueAxis* y) {
 RunView::RunView(const std::vector<PullCurves>& runs, QWidget* parent) : QDialog(parent) {
   setWindowTitle("Courbes");
   setAccessibleName("Courbes des enregistrements");
-  auto* layout = new QVBoxLayout(this);
+  auto* charts = new QWidget;
+  auto* layout = new QVBoxLayout(charts);
   layout->addWidget(SpeedChart(runs));
   const bool channels = std::any_of(runs.begin(), runs.end(), [](const PullCurves& run) {
     return !run.throttle.empty() || !run.vehicleSpeed.empty();
@@ -65,6 +69,25 @@ RunView::RunView(const std::vector<PullCurves>& runs, QWidget* parent) : QDialog
   auto* peaks = new QLabel(Peaks(runs), this);
   peaks->setAccessibleName("Régimes des maxima");
   layout->addWidget(peaks);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidget(charts);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
+  FitScreen(*charts);
+}
+
+// As large as the charts ask, within the screen: on a low screen (a laptop's
+// 768 lines) they scroll rather than run off its bottom.
+void RunView::FitScreen(const QWidget& charts) {
+  const QRect room = screen()->availableGeometry();
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const QSize wanted = charts.sizeHint() + QSize(scrollBar, 0);
+  constexpr int kFrameRoom = 64;  // the title bar and the frame around the dialog
+  resize(std::min(wanted.width(), room.width()),
+         std::min(wanted.height(), room.height() - kFrameRoom));
 }
 
 QChartView* RunView::SpeedChart(const std::vector<PullCurves>& runs) {

@@ -12,7 +12,8 @@ class QChartView;
 // against the time since each run's pull began, and the relative torque
 // (solid) and power (dashed) against engine speed, with the rpm of each
 // run's peaks; under the engine speed, where the runs read them, the
-// throttle and the vehicle speed against the same time.
+// throttle and the vehicle speed against the same time. The charts scroll
+// where the screen is lower than they are.
 class RunView : public QDialog {
   Q_OBJECT
 
@@ -26,4 +27,5 @@ class RunView : public QDialog {
   QChartView* TorqueChart(const std::vector<PullCurves>& runs);
   QChartView* ChannelsChart(const std::vector<PullCurves>& runs);
   static QString Peaks(const std::vector<PullCurves>& runs);
+  void FitScreen(const QWidget& charts);
 };

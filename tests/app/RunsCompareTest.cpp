@@ -9,6 +9,9 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cmath>
@@ -181,7 +184,7 @@ TEST_F(RunsCompareTest, ThrottleAndSpeedAreDrawnWhereTheRunReadThem) {
   }
   const std::span<const ChannelStore::Row> rows(channels->rows.data(),
                                                 static_cast<std::size_t>(channels->rowCount));
-  const RunView with({CurvesOf("a", run.samples, std::nullopt, rows)});
+  RunView with({CurvesOf("a", run.samples, std::nullopt, rows)});
   const QList<QChartView*> charts = with.findChildren<QChartView*>();
   ASSERT_EQ(charts.size(), 3);
   QChartView* chart = charts[1];
@@ -205,6 +208,17 @@ TEST_F(RunsCompareTest, ThrottleAndSpeedAreDrawnWhereTheRunReadThem) {
 
   const RunView without({CurvesOf("a", run.samples)});
   EXPECT_EQ(without.findChildren<QChartView*>().size(), 2);
+
+  // Three charts are taller than a low screen: the view stays within it
+  // and its charts scroll.
+  const int room = with.screen()->availableGeometry().height();
+  ASSERT_GT(3 * charts[0]->minimumHeight(), room);
+  with.show();
+  EXPECT_LT(with.frameGeometry().height(), room);
+  const auto* scroll = with.findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+  EXPECT_GE(charts[2]->height(), charts[2]->minimumHeight());
 }
 
 }  // namespace
