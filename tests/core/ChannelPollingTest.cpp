@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Elm327SetUp.h"
 #include "LogicFixture.h"
 
 namespace {
@@ -51,13 +52,8 @@ class ChannelPollingTest : public testing::Test, public LogicFixture {
   // An ELM327 on a CAN car with every channel, brought to a proved link.
   void ProveChannelsLink() {
     logic.Connect();
-    for (const char* answer :
-         {"atz\r\rELM327 v1.5\r\r>", "ate0\rOK\r\r>", "OK\r\r>", "OK\r\r>", "?\r\r>", "OK\r\r>",
-          "OK\r\r>", "SEARCHING...\r41 1C 06\r\r>", "AUTO, ISO 15765-4 (CAN 11/500)\r\r>",
-          "41 0C 1A F8 \r\r>", "41 0C 1A F8 \r\r>", "41 00 08 1A 80 11 \r\r>",
-          "41 20 00 00 20 00 \r\r>"}) {
-      Answer(answer);
-    }
+    Answer("atz\r\rELM327 v1.5\r\r>");
+    AnswerElm327SetUp(port, {"41 00 08 1A 80 11 ", "41 20 00 00 20 00 "});
     ASSERT_EQ(logic.phase(), LinkPhase::kReady);
     port.written.clear();
     port.writes.clear();

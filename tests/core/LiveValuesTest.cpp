@@ -4,35 +4,25 @@
 
 #include <gtest/gtest.h>
 
-#include "Fakes.h"
-#include "core/Obd2Vantrel.h"
+#include "Elm327SetUp.h"
+#include "LogicFixture.h"
 
 namespace {
 
 const char kSpeed[] = "41 0C 1A F8\r\r>";
 
-class LiveValuesTest : public testing::Test {
+class LiveValuesTest : public testing::Test, public LogicFixture {
  protected:
+  LiveValuesTest() { logic.SetChannelsWanted(true); }
+
   // An ELM327 clone on CAN brought to a proved link; the car's first bitmap
   // announces engine speed, vehicle speed and throttle.
   void ProveElm327Link() {
     logic.Connect();
-    for (const char* answer :
-         {"atz\r\rELM327 v1.5\r\r>", "ate0\rOK\r\r>", "OK\r\r>", "OK\r\r>", "?\r\r>", "OK\r\r>",
-          "OK\r\r>", "SEARCHING...\r41 1C 06\r\r>", "AUTO, ISO 15765-4 (CAN 11/500)\r\r>", kSpeed,
-          kSpeed, "41 00 00 18 80 00\r\r>"}) {
-      port.Receive(answer);
-    }
+    port.Receive("atz\r\rELM327 v1.5\r\r>");
+    AnswerElm327SetUp(port, {"41 00 00 18 80 00"});
     ASSERT_EQ(logic.phase(), LinkPhase::kReady);
   }
-
-  FakeSerialPort port;
-  FakeSessionLog log;
-  FakeSessionView view;
-  FakeSelectionFrame frame;
-  CountingCanvas canvas;
-  FakeClock clock;
-  Obd2Vantrel logic{Obd2VantrelEnvironment{port, log, view, frame, canvas, clock, ',', {}}};
 };
 
 TEST_F(LiveValuesTest, EachShownAsItComesTheOtherKept) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "Elm327SetUp.h"
 #include "LogicFixture.h"
 
 namespace {
@@ -223,15 +224,7 @@ TEST_F(Obd2VantrelTest, ManualCommandDuringPollingTakesTheAnswerInFlight) {
 // An ELM327 clone found at 9600 baud and brought to a proved link.
 class Elm327LogicTest : public Obd2VantrelTest {
  protected:
-  // The clone's answers to the set-up, from echo off to the count trial.
-  void AnswerSetUp() {
-    for (const char* answer :
-         {"ate0\rOK\r\r>", "OK\r\r>", "OK\r\r>", "?\r\r>", "OK\r\r>", "OK\r\r>",
-          "SEARCHING...\r41 1C 06\r\r>", "AUTO, ISO 15765-4 (CAN 11/500)\r\r>", kSpeed.c_str(),
-          kSpeed.c_str()}) {
-      Answer(answer);
-    }
-  }
+  void AnswerSetUp() { AnswerElm327SetUp(port); }
   void ProveElm327Link() {
     logic.Connect();
     Answer("atz\r\rELM327 v1.5\r\r>");
