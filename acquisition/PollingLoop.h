@@ -63,6 +63,7 @@ class PollingLoop {
 
   bool polling() const { return polling_; }
   bool RequestPending() const { return requests_.InFlight(); }
+  int Deadline() const { return requests_.Deadline(); }
   int rejectedAnswers() const { return rejected_; }
   void ClearRejected() { rejected_ = 0; }
   // The interface, standard, protocol and set-up's end the answers

@@ -15,6 +15,7 @@ void RequestLine::Track(std::string_view text) {
   inFlight_ = true;
   givenUp_ = false;
   lastRequest_ = std::string(text.substr(0, text.find('\r')));
+  ++deadline_;
   const int deadline = adapter_ != nullptr ? adapter_->AnswerDeadlineMs() : 0;
   if (watchdog_ == nullptr) return;
   if (deadline > 0) {
@@ -26,6 +27,7 @@ void RequestLine::Track(std::string_view text) {
 
 void RequestLine::GiveUp(int graceMs) {
   givenUp_ = true;
+  ++deadline_;
   if (watchdog_ != nullptr) watchdog_->Start(graceMs);
 }
 
@@ -33,5 +35,6 @@ void RequestLine::Answered() {
   inFlight_ = false;
   givenUp_ = false;
   writtenAhead_ = false;
+  ++deadline_;
   if (watchdog_ != nullptr) watchdog_->Stop();
 }

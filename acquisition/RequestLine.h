@@ -42,6 +42,9 @@ class RequestLine : public SerialLine {
   bool GivenUp() const { return givenUp_; }
   // The text of the request in flight, without its CR, for the log.
   std::string_view LastRequest() const { return lastRequest_; }
+  // Changes whenever the watchdog is set or stopped: a ring is the deadline
+  // set last only while it stays the same.
+  int Deadline() const { return deadline_; }
 
  private:
   SerialLine& line_;
@@ -51,6 +54,7 @@ class RequestLine : public SerialLine {
   bool givenUp_ = false;
   std::string lastRequest_;
   bool writtenAhead_ = false;
+  int deadline_ = 0;
 
   void Track(std::string_view text);
 };

@@ -101,8 +101,13 @@ void Obd2Vantrel::AlarmRang() {
   }
 }
 
+// An answer the line read as the deadline passed is handled first: it is
+// its request's, and the deadline no longer holds.
 void Obd2Vantrel::WatchdogRang() {
   try {
+    const int deadline = loop_.Deadline();
+    session_.DeliverWaiting();
+    if (loop_.Deadline() != deadline) return;
     if (loop_.RequestTimedOut(session_.TakeUnfinishedAnswer())) return;
     journal_.End(CaptureEnd::kLost);
     Disconnect();

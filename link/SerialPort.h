@@ -65,4 +65,7 @@ class SerialPort {
   // of its own; the others have none.
   virtual void ArmRepeat(std::string_view /*answer*/, std::string_view /*request*/) {}
   virtual void DisarmRepeat() {}
+  // Delivers now what the reading thread has taken from the line and not
+  // yet handed to the window's; ports without one have nothing waiting.
+  virtual void DeliverWaiting() {}
 };

@@ -40,6 +40,8 @@ class SerialSession : public SerialPortEvents, public SerialLine {
     port_.ArmRepeat(answer, request);
   }
   void DisarmRepeat() override { port_.DisarmRepeat(); }
+  // What the line has read by now reaches the listener first.
+  void DeliverWaiting() { port_.DeliverWaiting(); }
 
   void Opened() override;
   void Closed() override;

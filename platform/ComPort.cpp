@@ -135,6 +135,21 @@ void ComPort::TakeHandedOn() {
   event();
 }
 
+// On the window's thread: every event handed on so far runs now, in order;
+// the eventfd's counts for them later find nothing and pass.
+void ComPort::DeliverWaiting() {
+  while (true) {
+    std::function<void()> event;
+    {
+      const std::lock_guard lock(handedOnMutex_);
+      if (handedOn_.empty()) return;
+      event = std::move(handedOn_.front());
+      handedOn_.pop_front();
+    }
+    event();
+  }
+}
+
 void ComPort::Arrived(const ComPortReader::Read& read) {
   if (read.line != line_ || !open_) return;
   reads_.push_back(read);

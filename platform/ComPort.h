@@ -39,6 +39,7 @@ class ComPort : public QObject, public DeliveringSerialPort {
   void WriteStr(std::string_view text) override;
   void ArmRepeat(std::string_view answer, std::string_view request) override;
   void DisarmRepeat() override { reflex_.Disarm(); }
+  void DeliverWaiting() override;
 
  protected:
   bool HasInput() override { return open_ && !reads_.empty(); }

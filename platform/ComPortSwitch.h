@@ -35,6 +35,7 @@ class ComPortSwitch : public SerialPort {
     current_->ArmRepeat(answer, request);
   }
   void DisarmRepeat() override { current_->DisarmRepeat(); }
+  void DeliverWaiting() override { current_->DeliverWaiting(); }
 
  private:
   SerialPort& PortFor(Route route) const;

@@ -520,6 +520,23 @@ TEST_F(Elm327LogicTest, AnswerWhosePromptWasLostIsTakenAtTheDeadline) {
 }
 
 // Line ends or NUL bytes alone are no answer: the deadline asks again.
+// The line read the rest of the answer as the deadline passed, and the
+// window's thread has not had it yet: it is its request's answer, whole.
+TEST_F(Elm327LogicTest, AnswerReadAsTheDeadlinePassesIsItsRequests) {
+  ProveElm327Link();
+  logic.StartCapture();
+  Answer("41 0C 1A");
+  port.ReadAhead(" F8\r\r>");
+  logic.WatchdogRang();
+  ASSERT_EQ(logic.store().sampleCount, 1);
+  EXPECT_EQ(logic.store().samples[0].Rpm, 1726.0f);
+  EXPECT_EQ(port.written, "010C1\r\r");  // one request after it, none twice
+  EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                          [](const std::string& l) { return l.starts_with("Pas d"); }),
+            0);
+  EXPECT_TRUE(watchdog.running);  // the next request's deadline
+}
+
 TEST_F(Elm327LogicTest, BlankBytesBeforeTheDeadlineAreNoAnswer) {
   ProveElm327Link();
   logic.StartCapture();

@@ -65,6 +65,22 @@ TEST_F(ComPortTest, ModalLoopInsideAHandlerHoldsFurtherDelivery) {
   EXPECT_EQ(events.answers[1], "41 0C 1A F8\r\r>");
 }
 
+// What the line's thread read is delivered when asked, without the event
+// loop (the watchdog's handler asks before it takes a request as silent),
+// and only once.
+TEST_F(ComPortTest, WhatTheLineReadIsDeliveredWhenAsked) {
+  port.Open(pty.SlavePath());
+  pty.Write("41 0C 1A F8\r\r>");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (events.answers.empty() && std::chrono::steady_clock::now() < until) {
+    port.DeliverWaiting();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(events.answers, (std::vector<std::string>{"41 0C 1A F8\r\r>"}));
+  RunFor(100);
+  EXPECT_EQ(events.answers.size(), 1u);
+}
+
 TEST_F(ComPortTest, CloseFromInsideThePromptStep) {
   port.Open(pty.SlavePath());
   events.onFlag = [&] { port.Close(); };

@@ -3,6 +3,7 @@
 // Recording fakes of the small interfaces the logic acts through.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -150,6 +151,15 @@ class FakeSerialPort : public SerialPort {
     events->BytesReceived(bytes);
     if (bytes.find('>') != std::string_view::npos) events->PromptReceived(read);
   }
+  // Bytes the reading thread took that wait for the window's thread.
+  void ReadAhead(std::string_view bytes) { waiting.emplace_back(bytes, ReadOnLine(bytes)); }
+  void DeliverWaiting() override {
+    while (!waiting.empty()) {
+      const auto [bytes, read] = waiting.front();
+      waiting.pop_front();
+      Deliver(bytes, read);
+    }
+  }
 
   SerialPortEvents* events = nullptr;
   bool open = false;
@@ -162,6 +172,7 @@ class FakeSerialPort : public SerialPort {
   std::string written;
   std::vector<std::string> writes;
   std::function<void(std::string_view)> onWrite;  // each write of the window's thread
+  std::deque<std::pair<std::string, PromptRead>> waiting;
   PollReflex reflex;
 };
 
