@@ -63,7 +63,10 @@ void Obd2Vantrel::Disconnect() {
   view_.ShowPhase(LinkPhase::kIdle);
 }
 
+// A click that may write is handled after what the line has read by then:
+// its request must not take an answer that came before it.
 void Obd2Vantrel::SendManualCommand(std::string_view command) {
+  session_.DeliverWaiting();
   if (!RefusedAfterLoss("Envoi de commande impossible")) loop_.SendManualCommand(command);
 }
 
@@ -80,10 +83,12 @@ void Obd2Vantrel::HandleAnswer(std::string_view answer, std::optional<std::int64
 }
 
 void Obd2Vantrel::Observe() {
+  session_.DeliverWaiting();
   if (!RefusedAfterLoss("Observation impossible")) acquisition_.Observe();
 }
 
 void Obd2Vantrel::StartCapture() {
+  session_.DeliverWaiting();
   if (RefusedAfterLoss("Capture impossible")) return;
   if (!acquisition_.StartCapture()) return;
   journal_.Begin(acquisition_.captureStart(), loop_.link());

@@ -537,6 +537,32 @@ TEST_F(Elm327LogicTest, AnswerReadAsTheDeadlinePassesIsItsRequests) {
   EXPECT_TRUE(watchdog.running);  // the next request's deadline
 }
 
+// A click that writes comes after what the line read before it: the answer
+// of a request given up, come after its grace, is not taken for the
+// click's, and the click's request is the only one in flight.
+TEST(Elm327ClickTest, AClickThatWritesComesAfterWhatTheLineReadBeforeIt) {
+  const std::vector<std::function<void(Obd2Vantrel&)>> clicks = {
+      [](Obd2Vantrel& l) { l.StartCapture(); }, [](Obd2Vantrel& l) { l.Observe(); },
+      [](Obd2Vantrel& l) { l.SendManualCommand("atrv"); }};
+  for (std::size_t i = 0; i < clicks.size(); ++i) {
+    LogicFixture f;
+    f.logic.Connect();
+    f.port.Receive("atz\r\rELM327 v1.5\r\r>");
+    AnswerElm327SetUp(f.port);
+    f.logic.Observe();
+    f.logic.WatchdogRang();  // the poll is given up
+    f.logic.StopCapture();
+    f.logic.WatchdogRang();  // and its grace is over
+    ASSERT_EQ(f.logic.phase(), LinkPhase::kReady);
+    f.port.written.clear();
+    f.port.ReadAhead("41 0C 1A F8\r\r>");  // its answer after all, not handed on yet
+    clicks[i](f.logic);
+    f.port.DeliverWaiting();
+    EXPECT_EQ(std::count(f.port.written.begin(), f.port.written.end(), '\r'), 1)
+        << i << ": " << f.port.written;
+  }
+}
+
 TEST_F(Elm327LogicTest, BlankBytesBeforeTheDeadlineAreNoAnswer) {
   ProveElm327Link();
   logic.StartCapture();
