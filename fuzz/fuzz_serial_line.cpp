@@ -1,7 +1,9 @@
 // The whole program behind the serial line: a link brought to a chosen state
 // through the real operations, on the ELM323 or the ELM327 road or in the
 // middle of the speed search, then arbitrary bytes in arbitrary wake-ups,
-// interleaved with clicks, timer ticks, the search's alarm and clock steps.
+// interleaved with clicks, timer ticks, the search's alarm and clock steps,
+// and the line's reading thread running ahead of the window's (it reads and
+// may write the repeat before the window has handled what came before).
 //
 // Input: one byte choosing the starting state, then records. A record byte
 // below 0x80 delivers the next (b & 0x3F) + 1 bytes as one wake-up, with a
@@ -13,9 +15,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Fakes.h"
@@ -66,33 +71,44 @@ class LinePort : public FakeSerialPort {
   std::function<bool()> oneInFlight;  // the road that keeps one request in flight
   bool owed = false;                  // the last request written awaits its prompt
   int silentDeadlines = 0;            // deadlines passed since, nothing received
+  int line = 0;                       // a new one at each open, speed and close
 
   using SerialPort::Open;
   void Open(const std::string& portName, const PortSettings& settings) override {
     if (open) return;
     Settle();
+    ++line;
     FakeSerialPort::Open(portName, settings);
   }
   void SetBaudRate(int rate) override {
     Settle();  // a new line: nothing of the old one is owed
+    ++line;
     FakeSerialPort::SetBaudRate(rate);
   }
   void Close() override {
     Settle();
+    ++line;
     FakeSerialPort::Close();
   }
   void WriteStr(std::string_view text) override {
     if (!open) throw PortError("WriteFile function failed : port not open");
     Check(!mustNotInterrupt || !mustNotInterrupt());
     Check(!oneInFlight || !oneInFlight() || !owed || silentDeadlines >= 2);
-    FakeSerialPort::WriteStr(text);
+    if (failWrite) return FakeSerialPort::WriteStr(text);  // throws
+    // Owed before the line may answer it (a wake-up read at the write).
     owed = true;
     silentDeadlines = 0;
+    FakeSerialPort::WriteStr(text);
   }
   void Settle() {
     owed = false;
     silentDeadlines = 0;
   }
+  // The window's thread asks for what the line has read (at a deadline).
+  void DeliverWaiting() override {
+    if (handHeld) handHeld();
+  }
+  std::function<void()> handHeld;
 };
 
 // The ELM323 dialogue's numbered state; idle on another family's road.
@@ -128,6 +144,10 @@ class Input {
   std::string_view rest_;
 };
 
+struct Program;
+void ReadAhead(Program& p, std::string_view bytes);
+void HandHeld(Program& p);
+
 // The program over fakes, the window's buttons as it opens.
 struct Program {
   Program() {
@@ -137,6 +157,10 @@ struct Program {
       return logic.familyName() == "ELM327" && logic.acquisition().PollRequestPending();
     };
     port.oneInFlight = [this] { return logic.familyName() == "ELM327"; };
+    port.handHeld = [this] { HandHeld(*this); };
+    port.onWrite = [this](std::string_view) {
+      if (atNextWrite && port.open) ReadAhead(*this, *std::exchange(atNextWrite, std::nullopt));
+    };
   }
 
   LinePort port;
@@ -151,6 +175,17 @@ struct Program {
       Obd2VantrelEnvironment{port, log, view, frame, canvas, clock, ',', {}, &alarm, &watchdog}};
   int verifiedSamples = 0;
   std::size_t verifiedLines = 0;
+  // The reading thread running ahead of the window's: wake-ups it has read
+  // (and may have written the line's repeat on) that the window handles
+  // after the next action.
+  struct HeldRead {
+    std::string bytes;
+    PromptRead read;
+    int line;  // the line they were read on: the reads of another are dropped
+  };
+  bool readAhead = false;
+  std::deque<HeldRead> held;
+  std::optional<std::string> atNextWrite;  // a wake-up that comes the moment the window writes
 };
 
 // The event guard's part: a failed write ends the handler, the program goes on.
@@ -186,10 +221,36 @@ void Click(Program& p, Control control, Handler handler) {
   if (Enabled(p, control)) Guarded(handler);
 }
 
+// The reading thread takes a wake-up, and writes the line's repeat where the
+// reflex says so, before the window's thread has handled the ones before.
+void ReadAhead(Program& p, std::string_view bytes) {
+  if (bytes.find('>') != std::string_view::npos) p.port.Settle();
+  const PromptRead read = p.port.ReadOnLine(bytes);
+  if (!read.requestSent.empty()) p.port.owed = true;  // the reflex's repeat
+  p.held.push_back({std::string(bytes), read, p.port.line});
+}
+
+// The window's thread handles what the line read ahead, in order; what was
+// read before the port closed went with it.
+void HandHeld(Program& p) {
+  while (!p.held.empty()) {
+    const Program::HeldRead h = std::move(p.held.front());
+    p.held.pop_front();
+    if (!p.port.open || h.line != p.port.line) continue;
+    Guarded([&] { p.port.Deliver(h.bytes, h.read); });
+  }
+}
+
 // One wake-up of an open port. The answer it completes is traced first, and
 // the bytes after its prompt go with it; an answer cut at the bound is
 // traced as it was kept, after the one line that says so.
 void Deliver(Program& p, std::string_view bytes, bool lineError) {
+  if (!p.port.open || bytes.empty()) return;
+  // The line reads ahead the answer to a request written; a prompt that no
+  // request awaits is handled at once, as before.
+  const bool prompt = bytes.find('>') != std::string_view::npos;
+  if (p.readAhead && (!prompt || p.port.owed)) return ReadAhead(p, bytes);
+  HandHeld(p);  // what the line read first is handled first
   if (!p.port.open) return;
   const std::string whole = p.logic.session().rxBuffer() + std::string(bytes);
   // A line error is told in one line at most (none for the speed search's
@@ -198,11 +259,10 @@ void Deliver(Program& p, std::string_view bytes, bool lineError) {
   if (lineError) Guarded([&] { p.port.events->LineError(); });
   Check(p.log.lines.size() <= before + 1);
   std::size_t trace = p.log.lines.size();
-  const bool prompt = bytes.find('>') != std::string_view::npos;
   if (prompt) p.port.Settle();
-  const std::size_t writes = p.port.writes.size();
-  Guarded([&] { p.port.Receive(bytes, false); });
-  if (p.port.writes.size() > writes) p.port.owed = true;  // the reflex's repeat
+  const PromptRead read = p.port.ReadOnLine(bytes);
+  if (!read.requestSent.empty()) p.port.owed = true;  // the reflex's repeat
+  Guarded([&] { p.port.Deliver(bytes, read); });
   if (!prompt) return;
   Check(p.logic.session().rxBuffer().empty());
   Check(p.log.lines.size() > trace);
@@ -269,6 +329,7 @@ void Start(Program& p, std::uint8_t choice) {
 void SimulatedAnswers(Program& p, std::uint8_t count) {
   const int clicks = count == 0xFF ? SampleStore::kCapacity + 16 : count % 16 + 1;
   for (int i = 0; i < clicks; ++i) {
+    HandHeld(p);  // each click comes after what the line read before it
     char text[16];
     std::snprintf(text, sizeof text, "410C%04X",
                   static_cast<unsigned>(800 + 100 * i) * 4u & 0xFFFFu);
@@ -282,7 +343,12 @@ void SimulatedAnswers(Program& p, std::uint8_t count) {
 // come, and nothing is written before it or the grace's end.
 void RingWatchdog(Program& p) {
   constexpr std::string_view kBlank("\0\r\n ", 4);
-  if (p.logic.session().rxBuffer().find_first_not_of(kBlank) != std::string::npos) {
+  // The program takes in what the line read ahead before it judges.
+  std::string received = p.logic.session().rxBuffer();
+  for (const Program::HeldRead& h : p.held) {
+    if (h.line == p.port.line) received += h.bytes;
+  }
+  if (received.find_first_not_of(kBlank) != std::string::npos) {
     p.port.Settle();
   } else {
     ++p.port.silentDeadlines;
@@ -303,10 +369,11 @@ constexpr std::array<ButtonAction, 6> kButtonActions = {{
     {Control::kConnect, &Obd2Vantrel::Connect},
     {Control::kSelect, &Obd2Vantrel::ArmSelection},
 }};
-constexpr int kActions = 19;
+constexpr int kActions = 21;
 
 // The other actions: text commands, the timer, clock steps, mouse positions
-// over the chart image, the hidden controls, the two waits and failing writes.
+// over the chart image, the hidden controls, the two waits, failing writes
+// and the reading thread running ahead of the window's.
 void OtherAction(Program& p, int action, Input& in) {
   Obd2Vantrel& logic = p.logic;
   switch (action) {
@@ -339,6 +406,15 @@ void OtherAction(Program& p, int action, Input& in) {
         p.watchdog.running = false;
         RingWatchdog(p);
       }
+      return;
+    case 19:
+      // From now on (or no longer), the reading thread runs ahead of the window's.
+      p.readAhead = !p.readAhead;
+      return;
+    case 20:
+      // The next wake-up comes the moment the window writes, before it has
+      // handled the answer that write followed (a fast ECU).
+      p.atNextWrite = std::string(in.Bytes(in.Byte() % 64 + 1u));
       return;
     default: p.port.failWrite = !p.port.failWrite;
   }
@@ -382,12 +458,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckInvariants(p);
   while (!in.empty()) {
     const std::uint8_t op = in.Byte();
-    if (op < 0x80) {
+    const bool read = op < 0x80;
+    if (read) {
       Deliver(p, in.Bytes((op & 0x3F) + 1u), op & 0x40);
     } else {
       Act(p, (op & 0x7F) % kActions, in);
     }
+    if (!read || !p.readAhead) HandHeld(p);
     CheckInvariants(p);
   }
+  HandHeld(p);
+  CheckInvariants(p);
   return 0;
 }
