@@ -121,33 +121,31 @@ void ComPort::HandOn(std::function<void()> event) {
 
 // On the window's thread: one event per pass of the event loop (the eventfd
 // counts down by one at each read), so a flood of reads leaves the loop room
-// between them; the lock is released while the event runs.
+// between them.
 void ComPort::TakeHandedOn() {
   std::uint64_t one = 0;
   if (::read(wake_, &one, sizeof one) != sizeof one) return;
-  std::function<void()> event;
-  {
-    const std::lock_guard lock(handedOnMutex_);
-    if (handedOn_.empty()) return;
-    event = std::move(handedOn_.front());
-    handedOn_.pop_front();
-  }
-  event();
+  RunNextHandedOn();
 }
 
 // On the window's thread: every event handed on so far runs now, in order;
 // the eventfd's counts for them later find nothing and pass.
 void ComPort::DeliverWaiting() {
-  while (true) {
-    std::function<void()> event;
-    {
-      const std::lock_guard lock(handedOnMutex_);
-      if (handedOn_.empty()) return;
-      event = std::move(handedOn_.front());
-      handedOn_.pop_front();
-    }
-    event();
+  while (RunNextHandedOn()) {
   }
+}
+
+// The oldest event handed on, run with the lock released; false when none.
+bool ComPort::RunNextHandedOn() {
+  std::function<void()> event;
+  {
+    const std::lock_guard lock(handedOnMutex_);
+    if (handedOn_.empty()) return false;
+    event = std::move(handedOn_.front());
+    handedOn_.pop_front();
+  }
+  event();
+  return true;
 }
 
 void ComPort::Arrived(const ComPortReader::Read& read) {

@@ -49,6 +49,7 @@ class ComPort : public QObject, public DeliveringSerialPort {
 
  private:
   void TakeHandedOn();
+  bool RunNextHandedOn();
   void HandOn(std::function<void()> event);
   void Arrived(const ComPortReader::Read& read);
   void DeviceLost(const std::string& reason, int line);
