@@ -2,21 +2,16 @@
 
 #include <optional>
 
-namespace {
+#include "common/HexDigit.h"
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+namespace {
 
 // Converts one to four hexadecimal characters; nothing when they are not.
 std::optional<int> ParseHex(std::string_view digits) {
   if (digits.empty()) return std::nullopt;
   int value = 0;
   for (char c : digits) {
-    const int d = HexDigit(c);
+    const int d = HexDigitValue(c);
     if (d < 0) return std::nullopt;
     value = value * 16 + d;
   }

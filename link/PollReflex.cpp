@@ -1,29 +1,19 @@
 #include "link/PollReflex.h"
 
-#include <cctype>
-
+#include "common/HexDigit.h"
 #include "common/Service01Pid.h"
 
 namespace {
-
-bool IsHex(char c) {
-  return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-int HexValue(char c) {
-  return std::isdigit(static_cast<unsigned char>(c)) != 0
-             ? c - '0'
-             : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10;
-}
 
 // The byte whose two hex digits are at j, a space before them skipped; j
 // moves past them.
 std::optional<int> HexByte(std::string_view text, std::size_t& j) {
   std::size_t k = j;
   if (k < text.size() && text[k] == ' ') ++k;
-  if (k + 2 > text.size() || !IsHex(text[k]) || !IsHex(text[k + 1])) return std::nullopt;
+  if (k + 2 > text.size() || HexDigitValue(text[k]) < 0 || HexDigitValue(text[k + 1]) < 0)
+    return std::nullopt;
   j = k + 2;
-  return HexValue(text[k]) * 16 + HexValue(text[k + 1]);
+  return HexDigitValue(text[k]) * 16 + HexDigitValue(text[k + 1]);
 }
 
 // Where a service-01 answer starts at i ("41", then each PID with its data
@@ -100,7 +90,7 @@ bool PollReflex::Matches(std::string_view answer) const {
   if (answer.size() != shape_.size()) return false;
   for (std::size_t i = 0; i < answer.size(); ++i) {
     if (answer[i] == shape_[i]) continue;
-    if (!valueDigit_[i] || !IsHex(answer[i])) return false;
+    if (!valueDigit_[i] || HexDigitValue(answer[i]) < 0) return false;
   }
   return true;
 }

@@ -8,12 +8,6 @@ bool Elm327EngineEcu::IsSpeedData(const Elm327DataLine& line) {
   return elm327_payload::HoldsEngineSpeed(line.data);
 }
 
-std::optional<std::string> Elm327EngineEcu::SpeedIn(const Elm327Answer& a, bool headers) {
-  const std::optional<std::string> line = LineIn(a, headers);
-  if (!line) return std::nullopt;
-  return "410C" + std::string(elm327_payload::EngineSpeedField(*line));
-}
-
 std::optional<std::string> Elm327EngineEcu::LineIn(const Elm327Answer& a, bool headers) {
   if (headers && header_.empty()) Pick(a);
   for (const Elm327DataLine& line : a.data) {

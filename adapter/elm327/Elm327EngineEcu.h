@@ -12,8 +12,6 @@
 // address; its lines alone count from then on.
 class Elm327EngineEcu {
  public:
-  // "410C" and the two data bytes of the engine's engine-speed line, if any.
-  std::optional<std::string> SpeedIn(const Elm327Answer& a, bool headers);
   // The whole service-01 data of the engine's line holding the engine
   // speed, whatever the order of its PIDs: "410D320C1AF8".
   std::optional<std::string> LineIn(const Elm327Answer& a, bool headers);

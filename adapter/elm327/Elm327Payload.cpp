@@ -2,23 +2,17 @@
 
 #include <functional>
 
+#include "common/HexDigit.h"
 #include "common/Service01Pid.h"
 
 namespace {
 
 constexpr int kTemperatureOffset = 40;
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 std::optional<int> Byte(std::string_view data, std::size_t at) {
   if (at + 2 > data.size()) return std::nullopt;
-  const int high = HexDigit(data[at]);
-  const int low = HexDigit(data[at + 1]);
+  const int high = HexDigitValue(data[at]);
+  const int low = HexDigitValue(data[at + 1]);
   if (high < 0 || low < 0) return std::nullopt;
   return high * 16 + low;
 }
