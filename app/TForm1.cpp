@@ -528,7 +528,7 @@ void TForm1::ShowCurves(const std::vector<std::string>& laidOver) {
     if (read.fault) continue;
     const std::string name = read.header.start.empty() ? std::filesystem::path(path).stem().string()
                                                        : StartCaption(read.header.start);
-    runs.push_back(CurvesOf(name, read.samples));
+    runs.push_back(CurvesOf(name, read.samples, std::nullopt, read.channels));
   }
   auto* view = new RunView(runs, this);
   view->setAttribute(Qt::WA_DeleteOnClose);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/PullFinder.h"
+#include "analysis/RunPull.h"
 #include "analysis/TorqueCurve.h"
 #include "common/IntervalText.h"
 #include "export/ExportedSamples.h"
@@ -14,18 +14,6 @@ namespace {
 
 std::string Rpm(double rpm) {
   return std::to_string(std::lround(rpm));
-}
-
-// The exchanges' throttle readings; none where the run did not read it.
-std::vector<ThrottleSample> ThrottleOf(const ChannelStore& channels) {
-  std::vector<ThrottleSample> throttle;
-  for (int i = 0; i < channels.rowCount; ++i) {
-    const ChannelStore::Row& row = channels.rows[static_cast<std::size_t>(i)];
-    if (row.values.throttle) {
-      throttle.push_back({row.Time, static_cast<float>(*row.values.throttle)});
-    }
-  }
-  return throttle;
 }
 
 }  // namespace
@@ -41,7 +29,8 @@ PullOffer::PullOffer(const SampleStore& store, const ChannelStore& channels,
 void PullOffer::Offer() {
   const std::span<const TRpmSample> run(store_.samples.data(),
                                         static_cast<std::size_t>(store_.sampleCount));
-  const std::optional<FoundPull> pull = FindPull(run, ThrottleOf(channels_));
+  const std::optional<FoundPull> pull =
+      FindRunPull(run, {channels_.rows.data(), static_cast<std::size_t>(channels_.rowCount)});
   if (!pull) {
     selection_.Clear();
     log_.Append("Aucune accélération trouvée : sélectionnez l'intervalle à la main.");

@@ -25,6 +25,9 @@ struct CarConfig {
   PidSet lacking = {};  // channel PIDs it does not support: NO DATA
   int intakeAirC = 21;  // -40 to 215
   int baroKpa = 101;    // 0 to 255
+  // What its throttle position reads with the pedal on the floor: many cars
+  // never read 100 %.
+  int fullThrottlePct = 100;  // 50 to 100
 
   static constexpr int kCoolantC = 90;
 

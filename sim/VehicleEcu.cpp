@@ -27,7 +27,6 @@ constexpr std::array<std::uint8_t, 4> kExtendedPids = {kPidIntakeAir, kPidSuppor
 constexpr int kPidsPerBitmap = 32;
 constexpr int kTemperatureOffset = 40;  // raw = °C + 40
 
-constexpr std::uint8_t kThrottleFullRaw = 0xFF;
 constexpr std::uint8_t kThrottleClosedRaw = 0x22;
 
 std::uint16_t RpmRaw(double rpm) {
@@ -113,7 +112,8 @@ std::vector<std::uint8_t> VehicleEcu::PidData(std::uint8_t pid, std::int64_t sin
     }
     case kPidSpeed: return {static_cast<std::uint8_t>(std::lround(car_.SpeedKmhAt(sinceOriginUs)))};
     case kPidThrottle:
-      return {car_.FullThrottleAt(sinceOriginUs) ? kThrottleFullRaw : kThrottleClosedRaw};
+      if (!car_.FullThrottleAt(sinceOriginUs)) return {kThrottleClosedRaw};
+      return {static_cast<std::uint8_t>(std::lround(config_.fullThrottlePct * 2.55))};
     case kPidIntakeAir: return {static_cast<std::uint8_t>(config_.intakeAirC + kTemperatureOffset)};
     case kPidBaro: return {static_cast<std::uint8_t>(config_.baroKpa)};
     default:  // kPidStandard, the only other one supported

@@ -62,6 +62,7 @@ const char* const SimOptions::kUsage =
     "                         separated by commas: NO DATA, and the bitmaps say so\n"
     "  --intake-c N           the intake air temperature, -40 to 215 C (default 21)\n"
     "  --baro-kpa N           the barometric pressure, 0 to 255 kPa (default 101)\n"
+    "  --full-throttle-pct N  what the throttle reads wide open, 50 to 100 % (default 100)\n"
     "  --late-answer N        the N-th engine-speed answer comes late, once (the chip busy\n"
     "                         until then; a byte received meanwhile stops it)\n"
     "  --late-ms N            how late, in milliseconds (default 1200)\n"
@@ -69,10 +70,14 @@ const char* const SimOptions::kUsage =
 
 namespace {
 
-constexpr std::array<std::string_view, 13> kElm327Only = {
-    "--variant",        "--bus",       "--baud",  "--ecus",     "--answer-ms", "--p2-ms",
-    "--trailing-space", "--multi-pid", "--lacks", "--intake-c", "--baro-kpa",  "--late-answer",
-    "--late-ms"};
+constexpr std::array<std::string_view, 14> kElm327Only = {
+    "--variant",        "--bus",
+    "--baud",           "--ecus",
+    "--answer-ms",      "--p2-ms",
+    "--trailing-space", "--multi-pid",
+    "--lacks",          "--intake-c",
+    "--baro-kpa",       "--late-answer",
+    "--late-ms",        "--full-throttle-pct"};
 constexpr std::array<std::string_view, 1> kElm323Only = {"--timing"};
 
 template <typename Number>
@@ -105,16 +110,21 @@ void ApplyCar(CarConfig& car, const std::string& name, const std::string& value,
     const bool ok =
         ParseNumber(value, car.intakeAirC) && car.intakeAirC >= -40 && car.intakeAirC <= 215;
     error = ok ? "" : "--intake-c takes -40 to 215: " + value;
-  } else {  // --baro-kpa
+  } else if (name == "--baro-kpa") {
     const bool ok = ParseNumber(value, car.baroKpa) && car.baroKpa >= 0 && car.baroKpa <= 255;
     error = ok ? "" : "--baro-kpa takes 0 to 255: " + value;
+  } else {  // --full-throttle-pct
+    const bool ok = ParseNumber(value, car.fullThrottlePct) && car.fullThrottlePct >= 50 &&
+                    car.fullThrottlePct <= 100;
+    error = ok ? "" : "--full-throttle-pct takes 50 to 100: " + value;
   }
 }
 
 // The ELM327's own options; error set when the value is wrong.
 void ApplyElm327(Elm327Config& c, const std::string& name, const std::string& value,
                  std::string& error) {
-  if (name == "--multi-pid" || name == "--lacks" || name == "--intake-c" || name == "--baro-kpa") {
+  if (name == "--multi-pid" || name == "--lacks" || name == "--intake-c" || name == "--baro-kpa" ||
+      name == "--full-throttle-pct") {
     ApplyCar(c.car, name, value, error);
   } else if (name == "--variant") {
     const auto variant = Elm327Config::VariantNamed(value);

@@ -285,6 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"--family", "elm327", "--lacks", "0d,"}, "--lacks takes PIDs among"},
         RefusedCase{{"--family", "elm327", "--intake-c", "216"}, "--intake-c takes -40 to 215"},
         RefusedCase{{"--family", "elm327", "--baro-kpa", "-1"}, "--baro-kpa takes 0 to 255"},
+        RefusedCase{{"--family", "elm327", "--full-throttle-pct", "40"},
+                    "--full-throttle-pct takes 50 to 100"},
         RefusedCase{{"--late-answer", "3"}, "--late-answer is for --family elm327"},
         RefusedCase{{"--family", "elm327", "--late-answer", "0"},
                     "--late-answer takes a number from 1"},
