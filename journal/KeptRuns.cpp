@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "journal/JournalFormat.h"
+#include "journal/KeptRunsIndex.h"
 #include "journal/RunReader.h"
 
 KeptRun DescribeKeptRun(const std::string& path) {
@@ -28,19 +28,9 @@ KeptRun DescribeKeptRun(const std::string& path) {
   return run;
 }
 
-// ISO times of one zone, and file names made of them, sort as their moments do.
 std::vector<KeptRun> ListKeptRuns(const std::string& folder) {
-  std::vector<KeptRun> runs;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    if (entry.path().extension() != journal::kFileExtension) continue;
-    if (!entry.is_regular_file(error)) continue;
-    runs.push_back(DescribeKeptRun(entry.path().string()));
-  }
-  std::sort(runs.begin(), runs.end(), [](const KeptRun& a, const KeptRun& b) {
-    return a.start != b.start ? a.start > b.start : a.path > b.path;
-  });
-  return runs;
+  const std::atomic<bool> never{false};
+  return KeptRunsIndex().List(folder, never);
 }
 
 std::string StartCaption(const std::string& start) {

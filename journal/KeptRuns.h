@@ -14,6 +14,8 @@ struct KeptRun {
   double rate = 0.0;     // samples a second, 0 for fewer than two
   int highestRpm = 0;
   std::optional<std::string> fault;  // why the file does not read as a run
+
+  bool operator==(const KeptRun&) const = default;
 };
 
 // The runs in the folder (its .obdrun files), newest first; none when the

@@ -13,7 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -62,11 +62,22 @@ class RunsCompareTest : public WindowFixture {
         << PullJournal("2026-12-22T09:00:00.000+01:00", 6.0, -40);
   }
 
+  // The list once the folder is read.
   RunsDialog* ShowRuns() {
     Control<QPushButton>("btRuns")->click();
-    return form.findChild<RunsDialog*>();
+    auto* dialog = form.findChild<RunsDialog*>();
+    if (dialog == nullptr) return nullptr;
+    EXPECT_TRUE(RunUntil([dialog] { return dialog->listed(); })) << "the folder is never read";
+    return dialog;
   }
-  QTreeWidget* List(RunsDialog* dialog) { return dialog->findChild<QTreeWidget*>(); }
+  QTreeView* List(RunsDialog* dialog) { return dialog->findChild<QTreeView*>(); }
+  static QString Cell(QTreeView* list, int row, int column) {
+    return list->model()->index(row, column).data().toString();
+  }
+  static void SelectRow(QTreeView* list, int row) {
+    list->selectionModel()->select(list->model()->index(row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
   QPushButton* Button(QWidget* dialog, const QString& text) {
     for (auto* b : dialog->findChildren<QPushButton*>()) {
       if (b->text() == text) return b;
@@ -98,13 +109,13 @@ class RunsCompareTest : public WindowFixture {
 TEST_F(RunsCompareTest, KeptRunsAreListedNewestFirst) {
   RunsDialog* dialog = ShowRuns();
   ASSERT_NE(dialog, nullptr);
-  QTreeWidget* list = List(dialog);
-  ASSERT_EQ(list->topLevelItemCount(), 2);
-  EXPECT_EQ(list->topLevelItem(0)->text(0), "22/12/2026 09:00:00");
-  EXPECT_EQ(list->topLevelItem(1)->text(0), "21/12/2026 14:03:22");
-  EXPECT_EQ(list->topLevelItem(1)->text(1), "ELM327 v2.1 (38400 bauds)");
-  EXPECT_EQ(list->topLevelItem(1)->text(2), "180");
-  EXPECT_EQ(list->topLevelItem(1)->text(4), "20,0 Hz");
+  QTreeView* list = List(dialog);
+  ASSERT_EQ(list->model()->rowCount(), 2);
+  EXPECT_EQ(Cell(list, 0, 0), "22/12/2026 09:00:00");
+  EXPECT_EQ(Cell(list, 1, 0), "21/12/2026 14:03:22");
+  EXPECT_EQ(Cell(list, 1, 1), "ELM327 v2.1 (38400 bauds)");
+  EXPECT_EQ(Cell(list, 1, 2), "180");
+  EXPECT_EQ(Cell(list, 1, 4), "20,0 Hz");
   EXPECT_FALSE(Button(dialog, "Ouvrir")->isEnabled());
 }
 
@@ -131,19 +142,22 @@ TEST_F(RunsCompareTest, TwoRunsLaidOverAreDrawnAndNamedInTheLegend) {
 
 TEST_F(RunsCompareTest, DeletingAsksFirstAndPutsTheRunInTheTrash) {
   RunsDialog* dialog = ShowRuns();
-  QTreeWidget* list = List(dialog);
-  list->topLevelItem(1)->setSelected(true);
+  QTreeView* list = List(dialog);
+  SelectRow(list, 1);
   AnswerNextBox(QMessageBox::No);
   Button(dialog, "Supprimer")->click();
   EXPECT_TRUE(std::filesystem::exists(runs / "2026-12-21_14-03-22.obdrun"));
-  EXPECT_EQ(list->topLevelItemCount(), 2);
-  list->topLevelItem(1)->setSelected(true);
+  ASSERT_TRUE(RunUntil([dialog] { return dialog->listed(); }));
+  EXPECT_EQ(list->model()->rowCount(), 2);
+  SelectRow(list, 1);
   AnswerNextBox(QMessageBox::Yes);
   Button(dialog, "Supprimer")->click();
   EXPECT_FALSE(std::filesystem::exists(runs / "2026-12-21_14-03-22.obdrun"));
   EXPECT_TRUE(
       std::filesystem::exists(home / "data" / "Trash" / "files" / "2026-12-21_14-03-22.obdrun"));
-  EXPECT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(list->model()->rowCount(), 1);
+  ASSERT_TRUE(RunUntil([dialog] { return dialog->listed(); }));
+  EXPECT_EQ(list->model()->rowCount(), 1);
 }
 
 // The view is drawn at the screen's pixel ratio (at 2, twice the pixels),

@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,9 +52,11 @@ bool SaveCurves(TForm1& form, int seconds, const char* path) {
   if (!RecordRun(form, seconds, PortList::kElm327Simulator)) return false;
   Click(form, "btRuns");
   auto* runs = form.findChild<RunsDialog*>();
-  auto* list = runs->findChild<QTreeWidget*>();
-  if (list->topLevelItemCount() < 2) return false;
-  list->topLevelItem(1)->setSelected(true);
+  if (!RunUntil([runs] { return runs->listed(); }, 5000)) return false;
+  auto* list = runs->findChild<QTreeView*>();
+  if (list->model()->rowCount() < 2) return false;
+  list->selectionModel()->select(list->model()->index(1, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
   for (auto* button : runs->findChildren<QPushButton*>()) {
     if (button->text() == "Superposer") button->click();
   }
