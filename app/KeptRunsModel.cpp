@@ -5,8 +5,8 @@
 
 namespace {
 
-const QStringList kColumns = {"Début",    "Interface", "Échantillons",
-                              "Durée",    "Fréquence", "Régime maxi"};
+const QStringList kColumns = {"Début", "Interface", "Échantillons",
+                              "Durée", "Fréquence", "Régime maxi"};
 
 QString Number(double value, int decimals) {
   return QLocale(QLocale::French).toString(value, 'f', decimals);

@@ -55,9 +55,25 @@ void Attach(QChart* chart, QLineSeries* series, QValueAxis* x, QValueAxis* y) {
 
 }  // namespace
 
-RunView::RunView(const std::vector<PullCurves>& runs, QWidget* parent) : QDialog(parent) {
+RunView::RunView(const std::vector<PullCurves>& runs, QWidget* parent)
+    : QDialog(parent), scroll_(new QScrollArea(this)) {
   setWindowTitle("Courbes");
   setAccessibleName("Courbes des enregistrements");
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll_);
+  scroll_->setWidget(Charts(runs));
+  FitScreen(*scroll_->widget());
+}
+
+// The charts of the runs in place of the last ones.
+void RunView::Draw(const std::vector<PullCurves>& runs) {
+  scroll_->setWidget(Charts(runs));  // the last charts are deleted
+}
+
+QWidget* RunView::Charts(const std::vector<PullCurves>& runs) {
   auto* charts = new QWidget;
   auto* layout = new QVBoxLayout(charts);
   layout->addWidget(SpeedChart(runs));
@@ -66,17 +82,10 @@ RunView::RunView(const std::vector<PullCurves>& runs, QWidget* parent) : QDialog
   });
   if (channels) layout->addWidget(ChannelsChart(runs));
   layout->addWidget(TorqueChart(runs));
-  auto* peaks = new QLabel(Peaks(runs), this);
+  auto* peaks = new QLabel(Peaks(runs), charts);
   peaks->setAccessibleName("Régimes des maxima");
   layout->addWidget(peaks);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidget(charts);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll);
-  FitScreen(*charts);
+  return charts;
 }
 
 // As large as the charts ask, within the screen: on a low screen (a laptop's

@@ -34,7 +34,21 @@ RunsDialog::RunsDialog(std::string folder, Actions actions, QWidget* parent)
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { EnableButtons(); });
   connect(list_, &QTreeView::doubleClicked, this, [this] { OpenSelected(); });
+  follow_.setInterval(kFollowMs);
+  connect(&follow_, &QTimer::timeout, this, [this] { Refresh(); });
   Refresh();
+}
+
+// Only a list in sight follows the folder; shown again, it is read at once.
+void RunsDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  Refresh();
+  follow_.start();
+}
+
+void RunsDialog::hideEvent(QHideEvent* event) {
+  follow_.stop();
+  QDialog::hideEvent(event);
 }
 
 void RunsDialog::BuildButtons() {

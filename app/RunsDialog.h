@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <functional>
 #include <string>
@@ -14,7 +15,8 @@
 // The kept runs of the runs folder, newest first, with their figures: one
 // is opened in the window, some are laid over the run shown, or deleted (to
 // the desktop's trash, after a confirmation). The folder is read on a
-// thread of its own: the window and a capture go on meanwhile.
+// thread of its own: the window and a capture go on meanwhile. While it is
+// shown the list follows the folder: a run made or deleted meanwhile.
 class RunsDialog : public QDialog {
   Q_OBJECT
 
@@ -31,6 +33,12 @@ class RunsDialog : public QDialog {
   std::vector<std::string> SelectedPaths() const;
   // False while the folder is being read.
   bool listed() const { return !reader_.reading(); }
+
+  static constexpr int kFollowMs = 2000;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void BuildButtons();
@@ -50,4 +58,5 @@ class RunsDialog : public QDialog {
   QPushButton* open_ = nullptr;
   QPushButton* layOver_ = nullptr;
   QPushButton* delete_ = nullptr;
+  QTimer follow_;
 };

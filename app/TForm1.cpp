@@ -11,7 +11,6 @@
 #include <QShortcut>
 #include <QUrl>
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <span>
 
@@ -22,8 +21,6 @@
 #include "app/WebLinks.h"
 #include "common/Win1252.h"
 #include "export/CsvPath.h"
-#include "journal/KeptRuns.h"
-#include "journal/RunReader.h"
 #include "platform/EventGuard.h"
 #include "platform/ExportFolder.h"
 #include "platform/HelpDialog.h"
@@ -200,6 +197,7 @@ TForm1::TForm1(QWidget* parent)
       Obd2VantrelEnvironment{ComPort1, *log_, *this, *this, canvas_, clock_, DecimalSeparator(),
                              [this] { ShowNewChart(); }, &alarm_, &watchdog_, RunsFolder(),
                              MessageBoxes::kApplicationTitle});
+  curves_ = std::make_unique<CurvesWindow>(*logic_, *this);
   SelectDefaultPort();
   for (DeliveringSerialPort* port : std::initializer_list<DeliveringSerialPort*>{
            &machinePort_, &networkPort_, &elm323Simulator_, &elm327Simulator_}) {
@@ -220,6 +218,7 @@ TForm1::TForm1(QWidget* parent)
 }
 
 TForm1::~TForm1() {
+  curves_.reset();
   logic_.reset();  // the logic detaches from the ports before they go
 }
 
@@ -479,7 +478,7 @@ void TForm1::ConnectHandlers() {
   on(Button6, [this, &logic] { logic.HandleAnswer(Bytes(Edit1->text())); });
   on(Button10, [this] { Button10Click(); });
   on(btRuns, [this] { ShowRuns(); });
-  on(btCurves, [this] { ShowCurves({}); });
+  on(btCurves, [this] { curves_->Show({}); });
   auto* open = new QShortcut(QKeySequence::Open, this);
   connect(open, &QShortcut::activated, this, Guarded([this] { OpenRunDialog(); }));
   img1->SetOnMouseDown([&logic](int x) { EventGuard::Run([&] { logic.ChartMouseDown(x); }); });
@@ -500,39 +499,12 @@ void TForm1::ShowRuns() {
     runsDialog_ =
         new RunsDialog(RunsFolder(),
                        {[this](const std::string& path) { OpenRun(QString::fromStdString(path)); },
-                        [this](const std::vector<std::string>& paths) { ShowCurves(paths); }},
+                        [this](const std::vector<std::string>& paths) { curves_->Show(paths); }},
                        this);
   }
   runsDialog_->Refresh();
   runsDialog_->show();
   runsDialog_->raise();
-}
-
-// The run in the window (over the interval chosen, else its pull found, with
-// its channels) and the kept runs laid over it.
-void TForm1::ShowCurves(const std::vector<std::string>& laidOver) {
-  const SampleStore& store = logic_->store();
-  const std::span<const TRpmSample> shown(store.samples.data(),
-                                          static_cast<std::size_t>(store.sampleCount));
-  const SelectedInterval& interval = logic_->interval();
-  std::vector<PullCurves> runs;
-  if (!shown.empty()) {
-    const ChannelStore& channels = logic_->channels();
-    runs.push_back(CurvesOf("Enregistrement affiché", shown,
-                            SpanBetween(shown, interval.selStart, interval.selEnd),
-                            {channels.rows.data(), static_cast<std::size_t>(channels.rowCount)}));
-  }
-  for (const std::string& path : laidOver) {
-    if (runs.size() == RunView::kMostRuns) break;
-    const RunRead read = ReadRunFile(path);
-    if (read.fault) continue;
-    const std::string name = read.header.start.empty() ? std::filesystem::path(path).stem().string()
-                                                       : StartCaption(read.header.start);
-    runs.push_back(CurvesOf(name, read.samples, std::nullopt, read.channels));
-  }
-  auto* view = new RunView(runs, this);
-  view->setAttribute(Qt::WA_DeleteOnClose);
-  view->show();
 }
 
 void TForm1::Button1Click() {
@@ -637,6 +609,7 @@ void TForm1::ForbidExport() {
 }
 
 void TForm1::ShowInterval(std::string_view text) {
+  if (curves_) curves_->Follow();
   edSelec->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
@@ -701,6 +674,7 @@ void TForm1::ShowPendingDisplay() {
 }
 
 void TForm1::ShowNewChart() {
+  if (curves_) curves_->Follow();
   img1->update();
   img1->setAccessibleDescription(
       QString::fromStdString(ChartDescription(logic_->store(), DecimalSeparator())));

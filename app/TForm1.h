@@ -17,9 +17,9 @@
 #include <memory>
 #include <optional>
 
+#include "app/CurvesWindow.h"
 #include "app/FakeSpeedAnswer.h"
 #include "app/PortComboBox.h"
-#include "app/RunView.h"
 #include "app/RunsDialog.h"
 #include "common/SelectionFrame.h"
 #include "common/SessionView.h"
@@ -112,7 +112,6 @@ class TForm1 : public QWidget, public SessionView, public SelectionFrame {
   // Handlers that are more than a forward.
   void Button1Click();
   void ShowRuns();
-  void ShowCurves(const std::vector<std::string>& laidOver);
   void Button9Click();
   void ComComboBox1Change();
   void Button10Click();
@@ -208,5 +207,6 @@ class TForm1 : public QWidget, public SessionView, public SelectionFrame {
   QtAlarm alarm_;
   QtAlarm watchdog_;
   std::unique_ptr<Obd2Vantrel> logic_;
+  std::unique_ptr<CurvesWindow> curves_;
   bool centred_ = false;
 };

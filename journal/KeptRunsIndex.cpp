@@ -7,8 +7,7 @@
 KeptRunsIndex::KeptRunsIndex(Describe describe) : describe_(std::move(describe)) {}
 
 // ISO times of one zone, and file names made of them, sort as their moments do.
-std::vector<KeptRun> KeptRunsIndex::List(const std::string& folder,
-                                         const std::atomic<bool>& stop) {
+std::vector<KeptRun> KeptRunsIndex::List(const std::string& folder, const std::atomic<bool>& stop) {
   const std::lock_guard lock(mutex_);
   std::map<std::string, Entry> listed;
   std::error_code error;

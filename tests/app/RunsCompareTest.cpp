@@ -160,6 +160,52 @@ TEST_F(RunsCompareTest, DeletingAsksFirstAndPutsTheRunInTheTrash) {
   EXPECT_EQ(list->model()->rowCount(), 1);
 }
 
+// A list left open follows the folder: a run made meanwhile comes in, one
+// deleted elsewhere goes.
+TEST_F(RunsCompareTest, AListLeftOpenFollowsTheFolder) {
+  RunsDialog* dialog = ShowRuns();
+  QTreeView* list = List(dialog);
+  ASSERT_EQ(list->model()->rowCount(), 2);
+  const int within = 3 * RunsDialog::kFollowMs;
+  std::ofstream(runs / "2026-12-23_10-00-00.obdrun")
+      << PullJournal("2026-12-23T10:00:00.000+01:00", 2.0, 0);
+  ASSERT_TRUE(RunUntil([&] { return list->model()->rowCount() == 3; }, within))
+      << "the run made meanwhile is not listed";
+  EXPECT_EQ(Cell(list, 0, 0), "23/12/2026 10:00:00");
+  std::filesystem::remove(runs / "2026-12-23_10-00-00.obdrun");
+  ASSERT_TRUE(RunUntil([&] { return list->model()->rowCount() == 2; }, within))
+      << "the run deleted meanwhile is still listed";
+}
+
+// "Superposer" and "Courbes" draw the one view again, and while it is open
+// it follows the run in the window.
+TEST_F(RunsCompareTest, OneCurvesViewFollowsTheRunInTheWindow) {
+  RunsDialog* dialog = ShowRuns();
+  QTreeView* list = List(dialog);
+  const auto speedCurves = [this] {
+    const QList<RunView*> views = form.findChildren<RunView*>();
+    EXPECT_EQ(views.size(), 1);
+    return views.isEmpty() ? QStringList() : SeriesNames(views[0]->findChild<QChartView*>());
+  };
+  SelectRow(list, 0);
+  Button(dialog, "Superposer")->click();
+  EXPECT_EQ(speedCurves(), QStringList{"22/12/2026 09:00:00"});
+  list->selectAll();
+  Button(dialog, "Superposer")->click();
+  EXPECT_EQ(speedCurves(), (QStringList{"22/12/2026 09:00:00", "21/12/2026 14:03:22"}));
+
+  list->clearSelection();
+  SelectRow(list, 1);
+  Button(dialog, "Ouvrir")->click();  // the run in the window is now this one
+  const QStringList following{"Enregistrement affiché", "22/12/2026 09:00:00",
+                              "21/12/2026 14:03:22"};
+  EXPECT_TRUE(RunUntil([&] { return speedCurves() == following; }))
+      << speedCurves().join(", ").toStdString();
+
+  Control<QPushButton>("btCurves")->click();
+  EXPECT_EQ(speedCurves(), QStringList{"Enregistrement affiché"});
+}
+
 // The view is drawn at the screen's pixel ratio (at 2, twice the pixels),
 // each run's curves in its colour.
 TEST_F(RunsCompareTest, ViewIsDrawnAtTheScreensPixelRatio) {

@@ -52,6 +52,15 @@ class RunsListRunTest : public WindowSession {
     return RunUntil([&] { return store.samples[store.sampleCount - 1].Time >= until; }, 30000);
   }
 
+  // The runs in the folder: those kept here and the journals of earlier captures.
+  int RunsInFolder() const {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      count += entry.path().extension() == ".obdrun";
+    }
+    return count;
+  }
+
   const std::filesystem::path folder = RunsFolder();
   const SampleStore& store = form.Logic().store();
 };
@@ -78,7 +87,7 @@ TEST_F(RunsListRunTest, OpeningTheListDuringACaptureLeavesTheCaptureAsItWas) {
   Click("btStopAcq");
 
   const auto* list = dialog->findChild<QTreeView*>();
-  EXPECT_EQ(list->model()->rowCount(), kKeptRuns + 1);  // and the capture's own journal
+  EXPECT_EQ(list->model()->rowCount(), RunsInFolder());  // with the capture's own journal
   std::cout << std::fixed << std::setprecision(3) << "  " << kKeptRuns << " kept runs listed, "
             << atListed - atClick << " samples recorded meanwhile; largest gap " << without
             << " s without the list, " << with << " s with it\n";
@@ -86,6 +95,32 @@ TEST_F(RunsListRunTest, OpeningTheListDuringACaptureLeavesTheCaptureAsItWas) {
   // Generous: a busy machine's own stalls stay far below the seconds a
   // reading on the window's thread costs.
   EXPECT_LT(with, std::max(0.5, 2 * without));
+  EXPECT_TRUE(errors.empty());
+}
+
+// The list left open shows the run a capture made meanwhile.
+TEST_F(RunsListRunTest, AListLeftOpenShowsARunMadeMeanwhile) {
+  Click("btRuns");
+  auto* dialog = form.findChild<RunsDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return dialog->listed(); }, 60000)) << "the folder is never read";
+  const auto* list = dialog->findChild<QTreeView*>();
+  const int before = RunsInFolder();
+  ASSERT_EQ(list->model()->rowCount(), before);
+
+  auto sim = StartSim({"--family", "elm327"});
+  ASSERT_TRUE(ConnectTo(sim->DevicePath()));
+  ASSERT_TRUE(Capture([&] { return store.sampleCount >= 20; }, 20000));
+  // Newest first, with the figures of the whole capture.
+  const QString samples = QString::number(store.sampleCount);
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        return list->model()->rowCount() == before + 1 &&
+               list->model()->index(0, 2).data().toString() == samples;
+      },
+      3 * RunsDialog::kFollowMs))
+      << "the run made meanwhile is not listed as it ended: " << list->model()->rowCount() - before
+      << " new, " << list->model()->index(0, 2).data().toString().toStdString() << " samples";
   EXPECT_TRUE(errors.empty());
 }
 

@@ -19,7 +19,8 @@ class KeptRunsIndexTest : public testing::Test {
 
   void Write(const std::string& name, int samples) {
     std::string text = "# OBD2Vantrel run, format 1\n# start: 2026-12-2" + name + "T09:00:00\n";
-    for (int i = 0; i < samples; ++i) text += std::to_string(i) + ";" + std::to_string(900 + i) + "\n";
+    for (int i = 0; i < samples; ++i)
+      text += std::to_string(i) + ";" + std::to_string(900 + i) + "\n";
     std::ofstream(dir / (name + ".obdrun"), std::ios::binary) << text;
   }
   // The names of the files read by the listing.
