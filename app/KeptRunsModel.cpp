@@ -12,6 +12,13 @@ QString Number(double value, int decimals) {
   return QLocale(QLocale::French).toString(value, 'f', decimals);
 }
 
+// The interface and the bus protocol, which tells cars apart.
+QString Interface(const KeptRun& run) {
+  QString text = QString::fromStdString(run.interface);
+  if (run.protocol.empty()) return text;
+  return (text.isEmpty() ? QString() : text + ", ") + QString::fromStdString(run.protocol);
+}
+
 }  // namespace
 
 KeptRunsModel::KeptRunsModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -68,7 +75,7 @@ QVariant KeptRunsModel::data(const QModelIndex& index, int role) const {
 QString KeptRunsModel::Text(const KeptRun& run, int column) {
   switch (column) {
     case 0: return QString::fromStdString(StartCaption(run.start));
-    case 1: return QString::fromStdString(run.interface);
+    case 1: return Interface(run);
     default: break;
   }
   if (run.fault) return column == 2 ? "illisible : " + QString::fromStdString(*run.fault) : "";

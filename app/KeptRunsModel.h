@@ -6,8 +6,8 @@
 
 #include "journal/KeptRuns.h"
 
-// The kept runs as the list shows them, a row a run: its start, interface,
-// samples, duration, rate and highest engine speed, or why it does not read.
+// The kept runs as the list shows them, a row a run: its start, interface
+// and bus protocol, samples, duration, rate and highest engine speed, or why it does not read.
 // A new list changes only the rows that differ where the runs are the same
 // files in the same order, so that a list refreshed keeps its place.
 class KeptRunsModel : public QAbstractTableModel {

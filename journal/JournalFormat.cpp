@@ -103,7 +103,7 @@ std::string HeaderText(const RunHeader& header) {
                      std::to_string(channels ? kChannelsFormatVersion : kFormatVersion) + "\n" +
                      "# program: " + Field(header.program) + "\n" + std::string(kInterfaceLine) +
                      Field(header.interface) + "\n" + "# standard: " + Field(header.standard) +
-                     "\n" + "# protocol: " + Field(header.protocol) + "\n" +
+                     "\n" + std::string(kProtocolLine) + Field(header.protocol) + "\n" +
                      std::string(kStartLine) + IsoLocalTime(header.start, header.utcOffsetMinutes) +
                      "\n";
   if (!channels) return text;

@@ -36,6 +36,7 @@ inline constexpr std::string_view kChannelsLine = "# channels: ";
 inline constexpr std::string_view kFormatLine = "# OBD2Vantrel run, format ";
 inline constexpr std::string_view kEndLine = "# end: ";
 inline constexpr std::string_view kInterfaceLine = "# interface: ";
+inline constexpr std::string_view kProtocolLine = "# protocol: ";
 inline constexpr std::string_view kStartLine = "# start: ";
 inline constexpr std::string_view kUnknown = "unknown";
 inline constexpr std::string_view kFileExtension = ".obdrun";

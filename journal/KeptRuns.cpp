@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "journal/JournalFormat.h"
 #include "journal/KeptRunsIndex.h"
 #include "journal/RunReader.h"
 
@@ -13,6 +14,7 @@ KeptRun DescribeKeptRun(const std::string& path) {
   run.start =
       read.header.start.empty() ? std::filesystem::path(path).stem().string() : read.header.start;
   run.interface = read.header.interface;
+  if (read.header.protocol != journal::kUnknown) run.protocol = read.header.protocol;
   if (read.fault) {
     run.fault = read.fault->fault;
     return run;

@@ -9,6 +9,7 @@ struct KeptRun {
   std::string path;
   std::string start;      // the header's start, or the file's name without its extension
   std::string interface;  // empty when the header names none
+  std::string protocol;   // the bus protocol; empty when the header names none
   int samples = 0;
   double seconds = 0.0;  // from the first sample to the last
   double rate = 0.0;     // samples a second, 0 for fewer than two

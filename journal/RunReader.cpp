@@ -201,6 +201,7 @@ bool RunParser::CommentLine(std::string_view line) {
   }
   if (line.starts_with(journal::kChannelsLine)) return ColumnsLine(line);
   HeaderField(line, journal::kInterfaceLine, read_.header.interface);
+  HeaderField(line, journal::kProtocolLine, read_.header.protocol);
   HeaderField(line, journal::kStartLine, read_.header.start);
   return true;
 }

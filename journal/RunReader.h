@@ -19,6 +19,7 @@ struct RunFault {
 // What a journal's header says of its run; empty for an export.
 struct RunHeaderRead {
   std::string interface;  // "ELM327 v2.1 (38400 bauds)"
+  std::string protocol;   // "ISO 15765-4 (CAN 11/500)", "unknown" where the link did not say
   std::string start;      // "2026-12-21T14:03:22.517+01:00"
 };
 

@@ -27,19 +27,30 @@
 namespace {
 
 // A journal of a pull from idle to 6500 rpm starting `pullAt` seconds in, 20 samples a
-// second, its curve bent by `bend`.
-std::string PullJournal(const std::string& start, double pullAt, double bend) {
-  std::string text =
-      "# OBD2Vantrel run, format 1\n# program: OBD2Vantrel B1.0\n"
-      "# interface: ELM327 v2.1 (38400 bauds)\n# standard: EOBD\n"
-      "# protocol: ISO 15765-4 (CAN 11/500)\n# start: " +
-      start + "\n";
+// second, its curve bent by `bend`. With channels: format 2, the vehicle speed and the
+// throttle (85 % wide open over the pull) read in every exchange.
+std::string PullJournal(const std::string& start, double pullAt, double bend,
+                        bool channels = false) {
+  std::string text = "# OBD2Vantrel run, format " + std::string(channels ? "2" : "1") +
+                     "\n# program: OBD2Vantrel B1.0\n"
+                     "# interface: ELM327 v2.1 (38400 bauds)\n# standard: EOBD\n"
+                     "# protocol: ISO 15765-4 (CAN 11/500)\n# start: " +
+                     start + "\n";
+  if (channels) text += "# channels: time s;rpm;speed km/h;throttle %\n";
   const int count = static_cast<int>(std::lround((pullAt + 7.0) * 20));
   for (int i = 0; i < count; ++i) {
     const double t = i * 0.05;
     const double x = t - pullAt;
     const double rpm = x < 0 || x > 5 ? 850 : 850 + 1130 * x - bend * x * (x - 5);
-    text += std::to_string(t) + ";" + std::to_string(std::lround(rpm)) + "\n";
+    text += std::to_string(t) + ";" + std::to_string(std::lround(rpm));
+    if (channels) {
+      const std::string throttle = x < 0 || x > 5 ? "13" : "85";
+      text += ';';
+      text += std::to_string(std::lround(rpm / 100));
+      text += ';';
+      text += throttle;
+    }
+    text += "\n";
   }
   return text + "# end: " + std::to_string(count) + " samples, stop\n";
 }
@@ -113,7 +124,7 @@ TEST_F(RunsCompareTest, KeptRunsAreListedNewestFirst) {
   ASSERT_EQ(list->model()->rowCount(), 2);
   EXPECT_EQ(Cell(list, 0, 0), "22/12/2026 09:00:00");
   EXPECT_EQ(Cell(list, 1, 0), "21/12/2026 14:03:22");
-  EXPECT_EQ(Cell(list, 1, 1), "ELM327 v2.1 (38400 bauds)");
+  EXPECT_EQ(Cell(list, 1, 1), "ELM327 v2.1 (38400 bauds), ISO 15765-4 (CAN 11/500)");
   EXPECT_EQ(Cell(list, 1, 2), "180");
   EXPECT_EQ(Cell(list, 1, 4), "20,0 Hz");
   EXPECT_FALSE(Button(dialog, "Ouvrir")->isEnabled());
@@ -204,6 +215,30 @@ TEST_F(RunsCompareTest, OneCurvesViewFollowsTheRunInTheWindow) {
 
   Control<QPushButton>("btCurves")->click();
   EXPECT_EQ(speedCurves(), QStringList{"Enregistrement affiché"});
+}
+
+// A kept run laid over with its channels gets its throttle and speed drawn,
+// aligned on the pull its throttle says (85 % wide open, as many cars read).
+TEST_F(RunsCompareTest, AKeptRunLaidOverGetsItsThrottleAndSpeedDrawn) {
+  std::ofstream(runs / "2026-12-23_10-00-00.obdrun")
+      << PullJournal("2026-12-23T10:00:00.000+01:00", 3.0, 0, true);
+  RunsDialog* dialog = ShowRuns();
+  QTreeView* list = List(dialog);
+  ASSERT_EQ(Cell(list, 0, 0), "23/12/2026 10:00:00");
+  SelectRow(list, 0);
+  Button(dialog, "Superposer")->click();
+  std::filesystem::remove(runs / "2026-12-23_10-00-00.obdrun");
+  RunView* view = form.findChild<RunView*>();
+  ASSERT_NE(view, nullptr);
+  const QList<QChartView*> charts = view->findChildren<QChartView*>();
+  ASSERT_EQ(charts.size(), 3);
+  EXPECT_EQ(SeriesNames(charts[1]),
+            (QStringList{"23/12/2026 10:00:00 (papillon)", "23/12/2026 10:00:00 (vitesse)"}));
+  const auto* throttle = static_cast<QLineSeries*>(charts[1]->chart()->series()[0]);
+  EXPECT_GT(throttle->count(), 100);
+  for (const QPointF& p : throttle->points()) {  // the pull starts at the wide-open span
+    EXPECT_EQ(p.y(), p.x() >= 0 && p.x() <= 5.0 ? 85.0 : 13.0) << p.x();
+  }
 }
 
 // The view is drawn at the screen's pixel ratio (at 2, twice the pixels),

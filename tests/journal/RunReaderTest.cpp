@@ -96,6 +96,7 @@ TEST(RunReaderTest, Format2JournalReadsBackItsSamplesAndChannels) {
                                "# end: 2 samples, stop\n");
   ExpectSamples(read, {{0.052f, 1000}, {0.104f, 1012}});
   EXPECT_EQ(read.header.interface, "ELM327 v2.1 (38400 bauds)");
+  EXPECT_EQ(read.header.protocol, "ISO 15765-4 (CAN 11/500)");
   EXPECT_TRUE(read.recorded.vehicleSpeed && read.recorded.throttle && read.recorded.intakeAir &&
               read.recorded.baro && read.recorded.coolant);
   ASSERT_EQ(read.channels.size(), 3u);
