@@ -4,6 +4,7 @@
 
 #include "journal/KeptRuns.h"
 #include "journal/RunReader.h"
+#include "platform/RegionalSettings.h"
 
 CurvesWindow::CurvesWindow(const Obd2Vantrel& logic, QWidget& window)
     : logic_(logic), window_(window) {
@@ -55,6 +56,6 @@ void CurvesWindow::Draw() {
   if (view_) {
     view_->Draw(Runs());
   } else {
-    view_ = new RunView(Runs(), &window_);
+    view_ = new RunView(Runs(), DecimalSeparator(), &window_);
   }
 }

@@ -1,16 +1,13 @@
 #include "app/KeptRunsModel.h"
 
-#include <QLocale>
 #include <QStringList>
+
+#include "app/NumberLocale.h"
 
 namespace {
 
 const QStringList kColumns = {"Début", "Interface", "Échantillons",
                               "Durée", "Fréquence", "Régime maxi"};
-
-QString Number(double value, int decimals) {
-  return QLocale(QLocale::French).toString(value, 'f', decimals);
-}
 
 // The interface and the bus protocol, which tells cars apart.
 QString Interface(const KeptRun& run) {
@@ -21,7 +18,8 @@ QString Interface(const KeptRun& run) {
 
 }  // namespace
 
-KeptRunsModel::KeptRunsModel(QObject* parent) : QAbstractTableModel(parent) {}
+KeptRunsModel::KeptRunsModel(char decimalSeparator, QObject* parent)
+    : QAbstractTableModel(parent), separator_(decimalSeparator) {}
 
 bool KeptRunsModel::SetRuns(std::vector<KeptRun> runs) {
   if (runs == runs_) return false;
@@ -72,7 +70,7 @@ QVariant KeptRunsModel::data(const QModelIndex& index, int role) const {
   return Text(run, index.column());
 }
 
-QString KeptRunsModel::Text(const KeptRun& run, int column) {
+QString KeptRunsModel::Text(const KeptRun& run, int column) const {
   switch (column) {
     case 0: return QString::fromStdString(StartCaption(run.start));
     case 1: return Interface(run);
@@ -81,8 +79,8 @@ QString KeptRunsModel::Text(const KeptRun& run, int column) {
   if (run.fault) return column == 2 ? "illisible : " + QString::fromStdString(*run.fault) : "";
   switch (column) {
     case 2: return QString::number(run.samples);
-    case 3: return Number(run.seconds, 1) + " s";
-    case 4: return Number(run.rate, 1) + " Hz";
+    case 3: return WithSeparator(run.seconds, 1, separator_) + " s";
+    case 4: return WithSeparator(run.rate, 1, separator_) + " Hz";
     default: return QString::number(run.highestRpm) + " tr/min";
   }
 }

@@ -8,13 +8,14 @@
 
 // The kept runs as the list shows them, a row a run: its start, interface
 // and bus protocol, samples, duration, rate and highest engine speed, or why it does not read.
+// Its figures are written with the window's decimal separator.
 // A new list changes only the rows that differ where the runs are the same
 // files in the same order, so that a list refreshed keeps its place.
 class KeptRunsModel : public QAbstractTableModel {
  public:
   static constexpr int kPathRole = Qt::UserRole;
 
-  explicit KeptRunsModel(QObject* parent = nullptr);
+  explicit KeptRunsModel(char decimalSeparator, QObject* parent = nullptr);
 
   // True when the rows changed.
   bool SetRuns(std::vector<KeptRun> runs);
@@ -28,7 +29,8 @@ class KeptRunsModel : public QAbstractTableModel {
 
  private:
   static bool SameFiles(const std::vector<KeptRun>& a, const std::vector<KeptRun>& b);
-  static QString Text(const KeptRun& run, int column);
+  QString Text(const KeptRun& run, int column) const;
 
+  char separator_;
   std::vector<KeptRun> runs_;
 };

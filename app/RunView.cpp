@@ -12,6 +12,8 @@
 #include <QValueAxis>
 #include <algorithm>
 
+#include "app/NumberLocale.h"
+
 namespace {
 
 QColor RunColour(std::size_t run) {
@@ -55,8 +57,8 @@ void Attach(QChart* chart, QLineSeries* series, QValueAxis* x, QValueAxis* y) {
 
 }  // namespace
 
-RunView::RunView(const std::vector<PullCurves>& runs, QWidget* parent)
-    : QDialog(parent), scroll_(new QScrollArea(this)) {
+RunView::RunView(const std::vector<PullCurves>& runs, char decimalSeparator, QWidget* parent)
+    : QDialog(parent), separator_(decimalSeparator), scroll_(new QScrollArea(this)) {
   setWindowTitle("Courbes");
   setAccessibleName("Courbes des enregistrements");
   scroll_->setWidgetResizable(true);
@@ -99,9 +101,17 @@ void RunView::FitScreen(const QWidget& charts) {
          std::min(wanted.height(), room.height() - kFrameRoom));
 }
 
-QChartView* RunView::SpeedChart(const std::vector<PullCurves>& runs) {
+// The axes write their numbers as the window does.
+QChart* RunView::NewChart(const QString& title) const {
   auto* chart = new QChart;
-  chart->setTitle("Régime en fonction du temps, depuis le début de l'accélération");
+  chart->setTitle(title);
+  chart->setLocalizeNumbers(true);
+  chart->setLocale(NumberLocale(separator_));
+  return chart;
+}
+
+QChartView* RunView::SpeedChart(const std::vector<PullCurves>& runs) {
+  QChart* chart = NewChart("Régime en fonction du temps, depuis le début de l'accélération");
   QValueAxis* x = Axis("Temps (s)");
   QValueAxis* y = Axis("Régime (tr/min)");
   chart->addAxis(x, Qt::AlignBottom);
@@ -119,8 +129,8 @@ QChartView* RunView::SpeedChart(const std::vector<PullCurves>& runs) {
 // Throttle (solid, left axis) and vehicle speed (dashed, right axis) of the
 // runs that read them, against the speed chart's time.
 QChartView* RunView::ChannelsChart(const std::vector<PullCurves>& runs) {
-  auto* chart = new QChart;
-  chart->setTitle("Papillon (trait plein) et vitesse (tirets), depuis le début de l'accélération");
+  QChart* chart =
+      NewChart("Papillon (trait plein) et vitesse (tirets), depuis le début de l'accélération");
   QValueAxis* x = Axis("Temps (s)");
   QValueAxis* throttle = Axis("Papillon (%)");
   throttle->setRange(0, 100);
@@ -148,8 +158,8 @@ QChartView* RunView::ChannelsChart(const std::vector<PullCurves>& runs) {
 }
 
 QChartView* RunView::TorqueChart(const std::vector<PullCurves>& runs) {
-  auto* chart = new QChart;
-  chart->setTitle("Couple (trait plein) et puissance (tirets) relatifs, en fonction du régime");
+  QChart* chart =
+      NewChart("Couple (trait plein) et puissance (tirets) relatifs, en fonction du régime");
   QValueAxis* x = Axis("Régime (tr/min)");
   QValueAxis* y = Axis("% du maximum");
   y->setRange(0, 100);

@@ -7,6 +7,7 @@
 
 #include "analysis/PullCurves.h"
 
+class QChart;
 class QChartView;
 
 // The runs' curves, one colour a run and a legend naming each: engine speed
@@ -20,7 +21,8 @@ class RunView : public QDialog {
   Q_OBJECT
 
  public:
-  explicit RunView(const std::vector<PullCurves>& runs, QWidget* parent = nullptr);
+  // decimalSeparator: the window's, for the axes' numbers.
+  RunView(const std::vector<PullCurves>& runs, char decimalSeparator, QWidget* parent = nullptr);
 
   void Draw(const std::vector<PullCurves>& runs);
 
@@ -31,8 +33,10 @@ class RunView : public QDialog {
   QChartView* SpeedChart(const std::vector<PullCurves>& runs);
   QChartView* TorqueChart(const std::vector<PullCurves>& runs);
   QChartView* ChannelsChart(const std::vector<PullCurves>& runs);
+  QChart* NewChart(const QString& title) const;
   static QString Peaks(const std::vector<PullCurves>& runs);
   void FitScreen(const QWidget& charts);
 
+  char separator_;
   QScrollArea* scroll_;
 };

@@ -7,11 +7,13 @@
 #include <algorithm>
 
 #include "platform/MessageBoxes.h"
+#include "platform/RegionalSettings.h"
 #include "platform/Trash.h"
 
 RunsDialog::RunsDialog(std::string folder, Actions actions, QWidget* parent)
     : QDialog(parent),
       actions_(std::move(actions)),
+      model_(DecimalSeparator()),
       reader_(std::move(folder), [this](std::vector<KeptRun> runs) { ShowRuns(std::move(runs)); }),
       list_(new QTreeView(this)),
       status_(new QLabel(this)) {

@@ -23,6 +23,7 @@
 #include "app/RunView.h"
 #include "app/RunsDialog.h"
 #include "journal/RunReader.h"
+#include "platform/RegionalSettings.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ TEST_F(RunsCompareTest, KeptRunsAreListedNewestFirst) {
   EXPECT_EQ(Cell(list, 1, 0), "21/12/2026 14:03:22");
   EXPECT_EQ(Cell(list, 1, 1), "ELM327 v2.1 (38400 bauds), ISO 15765-4 (CAN 11/500)");
   EXPECT_EQ(Cell(list, 1, 2), "180");
-  EXPECT_EQ(Cell(list, 1, 4), "20,0 Hz");
+  EXPECT_EQ(Cell(list, 1, 4), QString("20") + QChar::fromLatin1(DecimalSeparator()) + "0 Hz");
   EXPECT_FALSE(Button(dialog, "Ouvrir")->isEnabled());
 }
 
@@ -241,12 +242,33 @@ TEST_F(RunsCompareTest, AKeptRunLaidOverGetsItsThrottleAndSpeedDrawn) {
   }
 }
 
+// One rule for decimals: the list's figures and the curves' axes use the
+// window's separator (this test also runs under a French user's settings).
+TEST_F(RunsCompareTest, TheListAndTheAxesWriteDecimalsAsTheWindowDoes) {
+  const QChar separator = QChar::fromLatin1(DecimalSeparator());
+  RunsDialog* dialog = ShowRuns();
+  QTreeView* list = List(dialog);
+  EXPECT_EQ(Cell(list, 1, 3), QString("8") + separator + "9 s");
+  EXPECT_EQ(Cell(list, 1, 4), QString("20") + separator + "0 Hz");
+  list->selectAll();
+  Button(dialog, "Superposer")->click();
+  RunView* view = form.findChild<RunView*>();
+  ASSERT_NE(view, nullptr);
+  for (QChartView* chart : view->findChildren<QChartView*>()) {
+    SCOPED_TRACE(chart->accessibleName().toStdString());
+    EXPECT_TRUE(chart->chart()->localizeNumbers());
+    const QLocale axes = chart->chart()->locale();
+    EXPECT_EQ(axes.toString(0.2, 'g'), QString("0") + separator + "2");
+    EXPECT_EQ(axes.toString(6500.0, 'g'), "6500");
+  }
+}
+
 // The view is drawn at the screen's pixel ratio (at 2, twice the pixels),
 // each run's curves in its colour.
 TEST_F(RunsCompareTest, ViewIsDrawnAtTheScreensPixelRatio) {
   const RunRead first = ReadRunFile((runs / "2026-12-21_14-03-22.obdrun").string());
   const RunRead second = ReadRunFile((runs / "2026-12-22_09-00-00.obdrun").string());
-  RunView view({CurvesOf("a", first.samples), CurvesOf("b", second.samples)});
+  RunView view({CurvesOf("a", first.samples), CurvesOf("b", second.samples)}, '.');
   view.resize(760, 640);
   const QImage picture = view.grab().toImage();
   const qreal ratio = view.devicePixelRatioF();
@@ -279,7 +301,7 @@ TEST_F(RunsCompareTest, ThrottleAndSpeedAreDrawnWhereTheRunReadThem) {
   }
   const std::span<const ChannelStore::Row> rows(channels->rows.data(),
                                                 static_cast<std::size_t>(channels->rowCount));
-  RunView with({CurvesOf("a", run.samples, std::nullopt, rows)});
+  RunView with({CurvesOf("a", run.samples, std::nullopt, rows)}, '.');
   const QList<QChartView*> charts = with.findChildren<QChartView*>();
   ASSERT_EQ(charts.size(), 3);
   QChartView* chart = charts[1];
@@ -301,7 +323,7 @@ TEST_F(RunsCompareTest, ThrottleAndSpeedAreDrawnWhereTheRunReadThem) {
     }
   }
 
-  const RunView without({CurvesOf("a", run.samples)});
+  const RunView without({CurvesOf("a", run.samples)}, '.');
   EXPECT_EQ(without.findChildren<QChartView*>().size(), 2);
 
   // Three charts are taller than a low screen: the view stays within it
