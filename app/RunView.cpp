@@ -36,7 +36,8 @@ QLineSeries* Series(const QString& name, const QColor& colour, Qt::PenStyle styl
 QValueAxis* Axis(const QString& title) {
   auto* axis = new QValueAxis;
   axis->setTitleText(title);
-  axis->setLabelFormat("%g");
+  // With the chart's numbers localized, a format needs its precision (%g gives no label).
+  axis->setLabelFormat("%.6g");
   return axis;
 }
 

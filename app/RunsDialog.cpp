@@ -128,8 +128,10 @@ void RunsDialog::LayOverSelected() {
 // A run deleted leaves the list at once; the folder is then read again.
 void RunsDialog::DeleteSelected() {
   for (const std::string& path : SelectedPaths()) {
+    // A question box lets the list follow the folder meanwhile.
     const auto run = std::find_if(model_.runs().begin(), model_.runs().end(),
                                   [&](const KeptRun& r) { return r.path == path; });
+    if (run == model_.runs().end()) continue;
     const QString caption = QString::fromStdString(StartCaption(run->start));
     if (!Delete(path, caption)) break;
     model_.Remove(path);

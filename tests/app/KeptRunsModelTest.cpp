@@ -40,9 +40,9 @@ TEST(KeptRunsModelTest, FiguresUseTheWindowsSeparator) {
   for (const Case& c : {Case{',', "9,0 s", "20,0 Hz"}, Case{'.', "9.0 s", "20.0 Hz"}}) {
     KeptRunsModel model(c.separator);
     model.SetRuns({Kept("/runs/a.obdrun", 180)});
-    EXPECT_EQ(Row(model, 0), (QStringList{"21/12/2026 14:03:22",
-                                          "ELM327 v2.1 (38400 bauds), ISO 9141-2", "180",
-                                          c.seconds, c.rate, "6480 tr/min"}));
+    EXPECT_EQ(Row(model, 0),
+              (QStringList{"21/12/2026 14:03:22", "ELM327 v2.1 (38400 bauds), ISO 9141-2", "180",
+                           c.seconds, c.rate, "6480 tr/min"}));
   }
 }
 
@@ -73,8 +73,8 @@ TEST(KeptRunsModelTest, ARefreshChangesOnlyTheRowsThatDiffer) {
   EXPECT_EQ(changed, std::vector<int>{0});
   EXPECT_EQ(Row(model, 0)[2], "140");
 
-  EXPECT_TRUE(model.SetRuns({Kept("/runs/c.obdrun", 10), Kept("/runs/b.obdrun", 140),
-                             Kept("/runs/a.obdrun", 50)}));
+  EXPECT_TRUE(model.SetRuns(
+      {Kept("/runs/c.obdrun", 10), Kept("/runs/b.obdrun", 140), Kept("/runs/a.obdrun", 50)}));
   EXPECT_EQ(resets, 1);
   EXPECT_EQ(model.rowCount(), 3);
   model.Remove("/runs/b.obdrun");

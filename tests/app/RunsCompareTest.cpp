@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QChartView>
+#include <QGraphicsTextItem>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMessageBox>
@@ -260,6 +261,27 @@ TEST_F(RunsCompareTest, TheListAndTheAxesWriteDecimalsAsTheWindowDoes) {
     const QLocale axes = chart->chart()->locale();
     EXPECT_EQ(axes.toString(0.2, 'g'), QString("0") + separator + "2");
     EXPECT_EQ(axes.toString(6500.0, 'g'), "6500");
+  }
+}
+
+// The axes' labels as drawn: a second's pull has halves on its time axis,
+// written with the separator given; labels are there with either.
+TEST_F(RunsCompareTest, AxesLabelsAreWrittenWithTheSeparatorGiven) {
+  PullCurves run;
+  run.name = "a";
+  for (int i = 0; i <= 12; ++i) run.speed.push_back({-0.1 + i * 0.1, 900.0 + 400 * i});
+  for (const char separator : {',', '.'}) {
+    SCOPED_TRACE(separator);
+    RunView view({run}, separator);
+    view.show();
+    QCoreApplication::processEvents();
+    QStringList labels;
+    for (QGraphicsItem* item : view.findChild<QChartView*>()->scene()->items()) {
+      if (auto* text = dynamic_cast<QGraphicsTextItem*>(item)) labels << text->toPlainText();
+    }
+    const QString half = QString("0") + QChar::fromLatin1(separator) + "5";
+    EXPECT_TRUE(labels.contains(half)) << labels.join(" | ").toStdString();
+    EXPECT_TRUE(labels.contains("4000")) << labels.join(" | ").toStdString();
   }
 }
 
