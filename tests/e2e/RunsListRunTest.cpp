@@ -98,8 +98,16 @@ TEST_F(RunsListRunTest, OpeningTheListDuringACaptureLeavesTheCaptureAsItWas) {
   EXPECT_TRUE(errors.empty());
 }
 
-// The list left open shows the run a capture made meanwhile.
-TEST_F(RunsListRunTest, AListLeftOpenShowsARunMadeMeanwhile) {
+struct Bus {
+  const char* option;
+  const char* protocol;  // what the list's interface column says of it
+};
+
+class RunMadeMeanwhileTest : public RunsListRunTest, public testing::WithParamInterface<Bus> {};
+
+// The list left open shows the run a capture made meanwhile, with its
+// interface and bus protocol, which tell a CAN car from an ISO 9141 one.
+TEST_P(RunMadeMeanwhileTest, AListLeftOpenShowsARunMadeMeanwhile) {
   Click("btRuns");
   auto* dialog = form.findChild<RunsDialog*>();
   ASSERT_NE(dialog, nullptr);
@@ -108,8 +116,10 @@ TEST_F(RunsListRunTest, AListLeftOpenShowsARunMadeMeanwhile) {
   const int before = RunsInFolder();
   ASSERT_EQ(list->model()->rowCount(), before);
 
-  auto sim = StartSim({"--family", "elm327"});
-  ASSERT_TRUE(ConnectTo(sim->DevicePath()));
+  auto sim = StartSim({"--family", "elm327", "--bus", GetParam().option});
+  ChooseDevice(sim->DevicePath());
+  Click("btConn");  // the K-line's slow initiation and protocol search take seconds
+  ASSERT_TRUE(RunUntil([&] { return Phase() == LinkPhase::kReady; }, 30000));
   ASSERT_TRUE(Capture([&] { return store.sampleCount >= 20; }, 20000));
   // Newest first, with the figures of the whole capture.
   const QString samples = QString::number(store.sampleCount);
@@ -121,7 +131,17 @@ TEST_F(RunsListRunTest, AListLeftOpenShowsARunMadeMeanwhile) {
       3 * RunsDialog::kFollowMs))
       << "the run made meanwhile is not listed as it ended: " << list->model()->rowCount() - before
       << " new, " << list->model()->index(0, 2).data().toString().toStdString() << " samples";
+  const QString interface = list->model()->index(0, 1).data().toString();
+  EXPECT_TRUE(interface.startsWith("ELM327 v2.1 (")) << interface.toStdString();
+  EXPECT_TRUE(interface.contains(GetParam().protocol)) << interface.toStdString();
   EXPECT_TRUE(errors.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Buses, RunMadeMeanwhileTest,
+                         testing::Values(Bus{"can", "ISO 15765-4 (CAN 11/500)"},
+                                         Bus{"iso9141", "ISO 9141-2"}),
+                         [](const testing::TestParamInfo<Bus>& info) {
+                           return std::string(info.param.option);
+                         });
 
 }  // namespace
