@@ -1,10 +1,13 @@
 // The runs list opened during a capture, with thousands of kept runs: read
 // beside the window, it leaves the capture as it was.
 
+#include <QChartView>
+#include <QLineSeries>
 #include <QTreeView>
 #include <iomanip>
 
 #include "WindowSession.h"
+#include "app/RunView.h"
 #include "app/RunsDialog.h"
 #include "platform/RunsFolder.h"
 
@@ -95,6 +98,29 @@ TEST_F(RunsListRunTest, OpeningTheListDuringACaptureLeavesTheCaptureAsItWas) {
   // Generous: a busy machine's own stalls stay far below the seconds a
   // reading on the window's thread costs.
   EXPECT_LT(with, std::max(0.5, 2 * without));
+  EXPECT_TRUE(errors.empty());
+}
+
+// The curves' view left open follows the run captured meanwhile: one view,
+// drawn again once the capture ends.
+TEST_F(RunsListRunTest, TheCurvesViewLeftOpenFollowsTheRunCaptured) {
+  Click("btCurves");
+  Click("btCurves");
+  ASSERT_EQ(form.findChildren<RunView*>().size(), 1);
+  RunView* view = form.findChild<RunView*>();
+  const auto shown = [&] {
+    const QList<QAbstractSeries*> series = view->findChild<QChartView*>()->chart()->series();
+    return series.isEmpty() ? 0 : static_cast<QLineSeries*>(series[0])->count();
+  };
+  ASSERT_EQ(shown(), 0);  // no run in the window yet
+
+  auto sim = StartSim({"--family", "elm327"});
+  ASSERT_TRUE(ConnectTo(sim->DevicePath()));
+  ASSERT_TRUE(Capture([&] { return store.sampleCount >= 60; }, 20000));
+  ASSERT_TRUE(RunUntil([&] { return shown() > 0; })) << "the view still shows no run";
+  EXPECT_EQ(view->findChild<QChartView*>()->chart()->series()[0]->name(), "Enregistrement affiché");
+  EXPECT_LE(shown(), store.sampleCount);
+  EXPECT_EQ(form.findChildren<RunView*>().size(), 1);
   EXPECT_TRUE(errors.empty());
 }
 
