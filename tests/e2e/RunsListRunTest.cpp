@@ -2,6 +2,7 @@
 // beside the window, it leaves the capture as it was.
 
 #include <QChartView>
+#include <QElapsedTimer>
 #include <QLineSeries>
 #include <QTreeView>
 #include <iomanip>
@@ -80,20 +81,24 @@ TEST_F(RunsListRunTest, OpeningTheListDuringACaptureLeavesTheCaptureAsItWas) {
   const double without = LargestGapFrom(beforeFrom);
 
   const int atClick = store.sampleCount;
+  QElapsedTimer reading;
+  reading.start();
   Click("btRuns");
   auto* dialog = form.findChild<RunsDialog*>();
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(RunUntil([&] { return dialog->listed(); }, 60000)) << "the folder is never read";
   const int atListed = store.sampleCount;
+  const double readSeconds = reading.nsecsElapsed() / 1e9;
   ASSERT_TRUE(SamplesFor(1.0));
   const double with = LargestGapFrom(atClick);
   Click("btStopAcq");
 
   const auto* list = dialog->findChild<QTreeView*>();
   EXPECT_EQ(list->model()->rowCount(), RunsInFolder());  // with the capture's own journal
-  std::cout << std::fixed << std::setprecision(3) << "  " << kKeptRuns << " kept runs listed, "
-            << atListed - atClick << " samples recorded meanwhile; largest gap " << without
-            << " s without the list, " << with << " s with it\n";
+  std::cout << std::fixed << std::setprecision(3) << "  " << kKeptRuns << " kept runs listed in "
+            << readSeconds << " s, " << atListed - atClick
+            << " samples recorded meanwhile; largest gap " << without << " s without the list, "
+            << with << " s with it\n";
   EXPECT_GT(atListed, atClick) << "the capture stood still while the list was read";
   // Generous: a busy machine's own stalls stay far below the seconds a
   // reading on the window's thread costs.
