@@ -23,7 +23,6 @@ class CurvesWindow : public QObject {
   void Show(const std::vector<std::string>& laidOver);
   // The window's run or interval changed: drawn again once the window is idle.
   void Follow();
-  RunView* view() const { return view_; }
 
  private:
   // The run in the window over the interval chosen, else its pull found.
