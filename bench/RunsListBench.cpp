@@ -26,8 +26,8 @@
 namespace {
 
 constexpr int kKeptRuns = 2000;
-constexpr int kSamples = 600;    // about ten seconds at the simulator's rate
-constexpr int kListAt = 200;     // the sample at which the list is opened
+constexpr int kSamples = 600;  // about ten seconds at the simulator's rate
+constexpr int kListAt = 200;   // the sample at which the list is opened
 constexpr int kRounds = 3;
 constexpr int kTimeoutMs = 60'000;
 
