@@ -11,9 +11,9 @@
 // humidity that understates the J1349 factor by about 3 %).
 struct AirCorrection {
   CorrectionStandard standard = CorrectionStandard::kNone;
-  double factor = 1.0;      // 1 where not applied
-  bool applied = false;     // false for none, out of range, supercharged or no air recorded
-  std::string whyNot;       // "moteur suralimenté", "air 38 °C hors de 15 à 35 °C", ...
+  double factor = 1.0;   // 1 where not applied
+  bool applied = false;  // false for none, out of range, supercharged or no air recorded
+  std::string whyNot;    // "moteur suralimenté", "air 38 °C hors de 15 à 35 °C", ...
 };
 
 // The factor itself, from the intake air (°C) and the barometric pressure

@@ -32,8 +32,8 @@ std::vector<SpeedReading> LongestIdleStretch(std::span<const TRpmSample> samples
                                              std::span<const ChannelStore::Row> channels) {
   std::vector<SpeedReading> best, current;
   const auto close = [&] {
-    const bool falls = current.size() >= 2 &&
-                       (current.front().mps - current.back().mps) * 3.6 >= kLeastFallKmh;
+    const bool falls =
+        current.size() >= 2 && (current.front().mps - current.back().mps) * 3.6 >= kLeastFallKmh;
     const double seconds = current.empty() ? 0.0 : current.back().time - current.front().time;
     const double bestSeconds = best.empty() ? 0.0 : best.back().time - best.front().time;
     if (falls && seconds > bestSeconds) best = current;

@@ -16,7 +16,7 @@ constexpr double kGravity = 9.81;
 constexpr double kDryAirGasConstant = 287.05;  // J/(kg·K)
 constexpr double kZeroCelsiusK = 273.15;
 constexpr double kAssumedDensity = 1.2;
-constexpr double kDriftLimitPct = 3.0;       // whole-km/h readings stay well within it
+constexpr double kDriftLimitPct = 3.0;              // whole-km/h readings stay well within it
 constexpr double kStillRisingRpmPerSecond = 100.0;  // the pull finder's rise
 constexpr double kFullThrottlePct = 90.0;
 
@@ -104,10 +104,10 @@ void TakeAir(WheelPowerCurve& curve, std::span<const ChannelStore::Row> channels
     return v.baro ? std::optional<double>(*v.baro) : std::nullopt;
   });
   curve.densityAssumed = !curve.intakeAirC || !curve.baroKpa;
-  curve.airDensity = curve.densityAssumed ? kAssumedDensity
-                                          : *curve.baroKpa * 1000.0 /
-                                                (kDryAirGasConstant *
-                                                 (*curve.intakeAirC + kZeroCelsiusK));
+  curve.airDensity =
+      curve.densityAssumed
+          ? kAssumedDensity
+          : *curve.baroKpa * 1000.0 / (kDryAirGasConstant * (*curve.intakeAirC + kZeroCelsiusK));
 }
 
 bool ThrottleBelowFull(std::span<const ChannelStore::Row> channels, double from, double to) {
@@ -200,14 +200,14 @@ WheelPowerCurve WheelPower(std::span<const TRpmSample> run, FoundPull span,
   const double effectiveMass = vehicle.massKg * (1.0 + curve.inertiaPct / 100.0);
   for (const SmoothedSpeed& f : fits) {
     const double v = f.rpm * mpsPerRpm;
-    const double resisting =
-        roadLoad ? roadLoad->ForceN(v)
-                 : vehicle.massKg * kGravity * vehicle.crr +
-                       0.5 * curve.airDensity * vehicle.cdaM2 * v * v;
+    const double resisting = roadLoad ? roadLoad->ForceN(v)
+                                      : vehicle.massKg * kGravity * vehicle.crr +
+                                            0.5 * curve.airDensity * vehicle.cdaM2 * v * v;
     const double watts = v * (effectiveMass * f.rpmPerSecond * mpsPerRpm + resisting);
     const double torque = f.rpm > 0.0 ? watts / RadPerSecond(f.rpm) : 0.0;
     const double factor = curve.correction.factor;
-    curve.points.push_back({f.rpm, watts / 1000.0, torque, watts / 1000.0 * factor, torque * factor});
+    curve.points.push_back(
+        {f.rpm, watts / 1000.0, torque, watts / 1000.0 * factor, torque * factor});
   }
   FindPeaks(curve);
   if (curve.peakKw <= 0.0) {

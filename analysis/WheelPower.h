@@ -14,10 +14,10 @@
 
 // One point of the power curve, at a sample of the interval.
 struct PowerPoint {
-  double rpm = 0.0;               // the smoothed engine speed
-  double wheelKw = 0.0;           // at the wheels, as measured
-  double torqueNm = 0.0;          // at the wheels, brought to the engine speed
-  double correctedKw = 0.0;       // times the correction factor (the same where none applies)
+  double rpm = 0.0;          // the smoothed engine speed
+  double wheelKw = 0.0;      // at the wheels, as measured
+  double torqueNm = 0.0;     // at the wheels, brought to the engine speed
+  double correctedKw = 0.0;  // times the correction factor (the same where none applies)
   double correctedTorqueNm = 0.0;
 };
 
@@ -33,15 +33,15 @@ struct WheelPowerCurve {
 
   RatioSource ratioSource = RatioSource::kFitted;
   double kmhPer1000Rpm = 0.0;
-  double ratioDriftPct = 0.0;  // between the interval's halves (fitted only)
+  double ratioDriftPct = 0.0;          // between the interval's halves (fitted only)
   std::optional<double> overallRatio;  // from the tyre, where given
   double inertiaPct = 0.0;
   bool inertiaFromSettings = false;
   double massKg = 0.0;
   std::optional<double> intakeAirC;  // mean over the run's readings
   std::optional<double> baroKpa;
-  double airDensity = 0.0;  // kg/m³
-  bool densityAssumed = false;  // 1.2 kg/m³: no air recorded
+  double airDensity = 0.0;           // kg/m³
+  bool densityAssumed = false;       // 1.2 kg/m³: no air recorded
   std::optional<RoadLoad> roadLoad;  // used in place of Crr and Cd·A
   AirCorrection correction;
 
@@ -51,9 +51,9 @@ struct WheelPowerCurve {
   double peakTorqueRpm = 0.0;
 
   // A pull that did not reach its end.
-  bool stillRising = false;      // the capture stops while the engine speed rises
+  bool stillRising = false;        // the capture stops while the engine speed rises
   bool throttleBelowFull = false;  // a throttle reading below 90 % inside
-  bool ratioDrifts = false;      // clutch slip or a gear change
+  bool ratioDrifts = false;        // clutch slip or a gear change
 
   bool empty() const { return points.empty(); }
   bool Partial() const { return stillRising || throttleBelowFull || ratioDrifts; }

@@ -11,8 +11,8 @@ namespace {
 // A car of known physics pulling in one gear: wheel torque brought to the
 // engine 150 N·m at 1500 rpm rising to 200 at 4000 and falling to 160 at
 // 6500; 1300 kg, 10 % inertia, Cd·A 0.65, Crr 0.012, 1.2 kg/m³, 20 km/h at
-// 1000 rpm (second gear: a pull of some 12 s). Integrated by Runge-Kutta in millisecond steps and read 50
-// times a second as the program keeps it (whole rpm, whole km/h).
+// 1000 rpm (second gear: a pull of some 12 s). Integrated by Runge-Kutta in millisecond steps and
+// read 50 times a second as the program keeps it (whole rpm, whole km/h).
 constexpr double kMassKg = 1300.0;
 constexpr double kInertia = 0.10;
 constexpr double kKmhPer1000Rpm = 20.0;
@@ -33,8 +33,8 @@ double TruePowerKw(double rpm) {
 
 double RpmRate(double rpm) {
   const double v = rpm * kMpsPerRpm;
-  const double force = WheelTorqueNm(rpm) * Omega(rpm) / v - kMassKg * 9.81 * 0.012 -
-                       0.5 * 1.2 * 0.65 * v * v;
+  const double force =
+      WheelTorqueNm(rpm) * Omega(rpm) / v - kMassKg * 9.81 * 0.012 - 0.5 * 1.2 * 0.65 * v * v;
   return force / (kMassKg * (1.0 + kInertia)) / kMpsPerRpm;
 }
 
@@ -87,7 +87,6 @@ VehicleSettings KnownCar() {
   return car;
 }
 
-
 TEST(WheelPower, FollowsAKnownTorqueCurve) {
   const Pull pull = Recorded();
   const WheelPowerCurve curve = WheelPower(pull.samples, pull.span, pull.rows, KnownCar());
@@ -138,7 +137,8 @@ TEST(WheelPower, EngineSpeedAloneNeedsTheSpeedAt1000Rpm) {
   VehicleSettings car = KnownCar();
   const WheelPowerCurve none = WheelPower(pull.samples, pull.span, {}, car);
   EXPECT_TRUE(none.empty());
-  EXPECT_EQ(none.missing, "vitesse du véhicule non enregistrée : indiquez la vitesse à 1000 tr/min");
+  EXPECT_EQ(none.missing,
+            "vitesse du véhicule non enregistrée : indiquez la vitesse à 1000 tr/min");
   car.kmhPer1000Rpm = kKmhPer1000Rpm;
   const WheelPowerCurve given = WheelPower(pull.samples, pull.span, {}, car);
   ASSERT_FALSE(given.empty());
@@ -196,8 +196,7 @@ TEST(WheelPower, RoadLoadInPlaceOfCrrAndDragArea) {
   const Pull pull = Recorded();
   const RoadLoad load{.f0N = kMassKg * 9.81 * 0.012, .f2NPerMps2 = 0.5 * 1.2 * 0.65};
   const WheelPowerCurve plain = WheelPower(pull.samples, pull.span, pull.rows, KnownCar());
-  const WheelPowerCurve loaded =
-      WheelPower(pull.samples, pull.span, pull.rows, KnownCar(), load);
+  const WheelPowerCurve loaded = WheelPower(pull.samples, pull.span, pull.rows, KnownCar(), load);
   ASSERT_TRUE(loaded.roadLoad);
   ASSERT_EQ(plain.points.size(), loaded.points.size());
   for (std::size_t i = 0; i < plain.points.size(); ++i) {

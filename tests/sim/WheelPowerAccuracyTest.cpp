@@ -104,9 +104,9 @@ TEST_P(Elm327Road, WheelPowerWithinTwoPercentOfTheTruth) {
   const WheelPowerCurve curve = WheelPower(run.samples, *pull, run.rows, SimulatedCar());
   ASSERT_FALSE(curve.empty()) << curve.missing;
   const Accuracy accuracy = Compare(run, *pull, curve);
-  std::cout << GetParam().name << ": " << run.Rate(*pull) << " samples/s, RMS "
-            << accuracy.rmsPct << " %, peak " << accuracy.peakPct << " %, ratio drift "
-            << curve.ratioDriftPct << " %\n";
+  std::cout << GetParam().name << ": " << run.Rate(*pull) << " samples/s, RMS " << accuracy.rmsPct
+            << " %, peak " << accuracy.peakPct << " %, ratio drift " << curve.ratioDriftPct
+            << " %\n";
   EXPECT_LT(accuracy.rmsPct, 2.0);
   EXPECT_LT(std::abs(accuracy.peakPct), 2.0);
   EXPECT_FALSE(curve.Partial());
@@ -143,8 +143,8 @@ TEST(WheelPowerAccuracy, Elm323AtFourSamplesASecond) {
   ASSERT_FALSE(curve.empty()) << curve.missing;
   EXPECT_EQ(curve.ratioSource, RatioSource::kGiven);
   const Accuracy accuracy = Compare(run, *pull, curve);
-  std::cout << "elm323: " << run.Rate(*pull) << " samples/s, RMS " << accuracy.rmsPct
-            << " %, peak " << accuracy.peakPct << " %\n";
+  std::cout << "elm323: " << run.Rate(*pull) << " samples/s, RMS " << accuracy.rmsPct << " %, peak "
+            << accuracy.peakPct << " %\n";
   EXPECT_LT(run.Rate(*pull), 6.0);
   EXPECT_LT(accuracy.rmsPct, 5.0);
   EXPECT_LT(std::abs(accuracy.peakPct), 5.0);
