@@ -200,6 +200,8 @@ TForm1::TForm1(QWidget* parent)
       Obd2VantrelEnvironment{ComPort1, *log_, *this, *this, canvas_, clock_, DecimalSeparator(),
                              [this] { ShowNewChart(); }, &alarm_, &watchdog_, RunsFolder(),
                              MessageBoxes::kApplicationTitle});
+  dyno_ = std::make_unique<DynoWindows>(
+      *this, *logic_, *log_, [this] { return edExp->text().toStdString(); }, DecimalSeparator());
   SelectDefaultPort();
   for (DeliveringSerialPort* port : std::initializer_list<DeliveringSerialPort*>{
            &machinePort_, &networkPort_, &elm323Simulator_, &elm327Simulator_}) {
@@ -220,6 +222,7 @@ TForm1::TForm1(QWidget* parent)
 }
 
 TForm1::~TForm1() {
+  dyno_.reset();
   logic_.reset();  // the logic detaches from the ports before they go
 }
 
@@ -382,6 +385,8 @@ void TForm1::BuildAbout() {
   btExpCsv->setEnabled(false);
   btRuns = MakeButton(GroupBox2, "btRuns", "Enregistrements", 632, 16, 97, 25);
   btCurves = MakeButton(GroupBox2, "btCurves", "Courbes", 736, 16, 97, 25);
+  btVehicle = MakeButton(GroupBox2, "btVehicle", "Véhicule", 392, 16, 64, 25);
+  btPower = MakeButton(GroupBox2, "btPower", "Puissance", 460, 16, 64, 25);
 }
 
 void TForm1::BuildHiddenControls() {
@@ -480,6 +485,8 @@ void TForm1::ConnectHandlers() {
   on(Button10, [this] { Button10Click(); });
   on(btRuns, [this] { ShowRuns(); });
   on(btCurves, [this] { ShowCurves({}); });
+  on(btVehicle, [this] { dyno_->ShowVehicleDialog(); });
+  on(btPower, [this] { dyno_->ShowPower(); });
   auto* open = new QShortcut(QKeySequence::Open, this);
   connect(open, &QShortcut::activated, this, Guarded([this] { OpenRunDialog(); }));
   img1->SetOnMouseDown([&logic](int x) { EventGuard::Run([&] { logic.ChartMouseDown(x); }); });
@@ -530,6 +537,7 @@ void TForm1::ShowCurves(const std::vector<std::string>& laidOver) {
                                                        : StartCaption(read.header.start);
     runs.push_back(CurvesOf(name, read.samples));
   }
+  if (!laidOver.empty()) dyno_->LayOver(laidOver);
   auto* view = new RunView(runs, this);
   view->setAttribute(Qt::WA_DeleteOnClose);
   view->show();
@@ -638,6 +646,7 @@ void TForm1::ForbidExport() {
 
 void TForm1::ShowInterval(std::string_view text) {
   edSelec->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  if (dyno_) dyno_->RunChanged();
 }
 
 void TForm1::ShowEngineSpeed(int rpm) {

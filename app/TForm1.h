@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/DynoWindows.h"
 #include "app/FakeSpeedAnswer.h"
 #include "app/PortComboBox.h"
 #include "app/RunView.h"
@@ -180,6 +181,8 @@ class TForm1 : public QWidget, public SessionView, public SelectionFrame {
   QPushButton* btExpCsv;
   QPushButton* btRuns;
   QPushButton* btCurves;
+  QPushButton* btVehicle;
+  QPushButton* btPower;
   RunsDialog* runsDialog_ = nullptr;
   // Hidden test controls
   QLineEdit* Edit1;
@@ -208,5 +211,6 @@ class TForm1 : public QWidget, public SessionView, public SelectionFrame {
   QtAlarm alarm_;
   QtAlarm watchdog_;
   std::unique_ptr<Obd2Vantrel> logic_;
+  std::unique_ptr<DynoWindows> dyno_;
   bool centred_ = false;
 };

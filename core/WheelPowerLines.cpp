@@ -54,8 +54,8 @@ std::vector<std::string> WheelPowerLines(const WheelPowerCurve& curve, char sepa
   lines.push_back("Puissance maximale à la roue : " + KwCh(curve.peakKw, separator) + " à " +
                   Hundreds(curve.peakKwRpm) + " tr/min, couple " +
                   std::to_string(std::lround(curve.peakTorqueNm)) + " N·m à " +
-                  Hundreds(curve.peakTorqueRpm) + " tr/min ; " +
-                  CorrectionText(curve, separator) + ".");
+                  Hundreds(curve.peakTorqueRpm) + " tr/min ; " + CorrectionText(curve, separator) +
+                  ".");
   const std::string partial = PartialText(curve, separator);
   if (!partial.empty()) lines.push_back("Accélération incomplète : " + partial + ".");
   if (const std::optional<RoadLoad>& load = curve.roadLoad) {

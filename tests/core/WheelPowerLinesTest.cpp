@@ -59,8 +59,8 @@ TEST(WheelPowerLines, APartialPullAndACoastDownEachSaidInALine) {
   curve.throttleBelowFull = true;
   curve.ratioDrifts = true;
   curve.ratioDriftPct = 24.96;
-  curve.roadLoad = RoadLoad{.f0N = 144.4, .f2NPerMps2 = 0.3921, .fromKmh = 123.2, .toKmh = 96.4,
-                            .seconds = 19.04};
+  curve.roadLoad = RoadLoad{
+      .f0N = 144.4, .f2NPerMps2 = 0.3921, .fromKmh = 123.2, .toKmh = 96.4, .seconds = 19.04};
   const std::vector<std::string> lines = WheelPowerLines(curve, ',');
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1],
