@@ -69,10 +69,10 @@ std::vector<PowerRun> DynoWindows::Runs() const {
                                           static_cast<std::size_t>(store.sampleCount - 1));
     const ChannelStore& channels = logic_.channels();
     const SelectedInterval& interval = logic_.interval();
-    runs.push_back({"Enregistrement affiché",
-                    RunPower(run, SpanBetween(run, interval.selStart, interval.selEnd),
-                             {channels.rows.data(), static_cast<std::size_t>(channels.rowCount)},
-                             vehicle_)});
+    runs.push_back(
+        {"Enregistrement affiché",
+         RunPower(run, SpanBetween(run, interval.selStart, interval.selEnd),
+                  {channels.rows.data(), static_cast<std::size_t>(channels.rowCount)}, vehicle_)});
   }
   for (const std::string& path : laidOver_) {
     if (runs.size() == RunView::kMostRuns) break;

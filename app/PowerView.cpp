@@ -17,8 +17,9 @@
 namespace {
 
 QColor RunColour(std::size_t run) {
-  static const QColor kColours[] = {Qt::red,           QColor(0, 90, 200), QColor(0, 140, 0),
-                                    QColor(230, 130, 0), QColor(140, 0, 160), Qt::darkCyan};
+  static const QColor kColours[] = {
+      Qt::red,     QColor(0, 90, 200), QColor(0, 140, 0), QColor(230, 130, 0), QColor(140, 0, 160),
+      Qt::darkCyan};
   return kColours[run % std::size(kColours)];
 }
 
@@ -83,9 +84,17 @@ PowerView::PowerView(QWidget* parent) : QDialog(parent) {
   peaks_ = new QLabel(this);
   peaks_->setAccessibleName("Maxima de puissance et de couple");
   peaks_->setWordWrap(true);
+  peaks_->setTextFormat(Qt::PlainText);
+  partial_ = new QLabel(this);
+  partial_->setAccessibleName("Accélération incomplète");
+  partial_->setWordWrap(true);
+  partial_->setTextFormat(Qt::PlainText);
+  partial_->setStyleSheet("color: #c00000; font-weight: bold;");
+  partial_->hide();
   notes_ = new QLabel(this);
   notes_->setAccessibleName("Conditions de la mesure");
   notes_->setWordWrap(true);
+  notes_->setTextFormat(Qt::PlainText);
   status_ = new QLabel(this);
   status_->setAccessibleName("Fichier écrit");
   saveImage_ = new QPushButton("Enregistrer l'image", this);
@@ -101,6 +110,7 @@ PowerView::PowerView(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(view_, 1);
   layout->addWidget(peaks_);
+  layout->addWidget(partial_);
   layout->addWidget(notes_);
   layout->addLayout(buttons);
 }
@@ -115,21 +125,20 @@ void PowerView::Show(std::vector<PowerRun> runs, const VehicleSettings& vehicle,
   view_->setChart(Chart());
   delete old;
   QStringList peaks;
+  QStringList partial;
   for (const PowerRun& run : runs_) {
-    const std::vector<std::string> lines = WheelPowerLines(run.curve, separator_);
-    if (lines.empty()) {
+    if (run.curve.empty()) {
       peaks << Of(run.name + " : pas de puissance, " + run.curve.missing + ".");
       continue;
     }
-    QString said = Of(run.name + " : " + lines[0]).toHtmlEscaped();
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-      const bool partial = lines[i].starts_with("Accélération incomplète");
-      said += "<br>" + QString(partial ? "<b style=\"color:#c00000\">%1</b>" : "%1")
-                           .arg(Of(lines[i]).toHtmlEscaped());
+    for (const std::string& line : WheelPowerLines(run.curve, separator_)) {
+      const bool flag = line.starts_with("Accélération incomplète");
+      (flag ? partial : peaks) << Of(run.name + " : " + line);
     }
-    peaks << said;
   }
-  peaks_->setText(peaks.join("<br>"));
+  peaks_->setText(peaks.join('\n'));
+  partial_->setText(partial.join('\n'));
+  partial_->setVisible(!partial.isEmpty());
   notes_->setText(Notes());
   exportCurve_->setEnabled(!runs_.empty() && !runs_.front().curve.empty());
   status_->clear();
@@ -171,9 +180,9 @@ QChart* PowerView::Chart() const {
     auto* power = Series(Of(runs_[i].name + " : kW, " + Conditions(c, separator_)), colour,
                          Qt::SolidLine, 2.0);
     auto* torque = Series(Of(runs_[i].name + " : N·m"), colour, Qt::DashDotLine, 1.5);
-    auto* measured = corrected ? Series(Of(runs_[i].name + " : kW non corrigés"), colour,
-                                        Qt::DashLine, 1.0)
-                               : nullptr;
+    auto* measured =
+        corrected ? Series(Of(runs_[i].name + " : kW non corrigés"), colour, Qt::DashLine, 1.0)
+                  : nullptr;
     for (const PowerPoint& p : c.points) {
       power->append(p.rpm, p.correctedKw);
       torque->append(p.rpm, p.correctedTorqueNm);
@@ -202,16 +211,16 @@ QString PowerView::Notes() const {
              : c.overallRatio      ? " (selon le rapport " + Decimal(*c.overallRatio, 2, s) + ")"
                                    : std::string(" (défaut, pneus non indiqués)"));
     text += " ; " + Decimal(c.kmhPer1000Rpm, 1, s) + " km/h à 1000 tr/min" +
-            (c.ratioSource == RatioSource::kFitted
-                 ? " ajustés sur la vitesse enregistrée (écart " +
-                       Decimal(c.ratioDriftPct, 1, s) + " %)"
-                 : std::string(" indiqués"));
+            (c.ratioSource == RatioSource::kFitted ? " ajustés sur la vitesse enregistrée (écart " +
+                                                         Decimal(c.ratioDriftPct, 1, s) + " %)"
+                                                   : std::string(" indiqués"));
     text += c.densityAssumed ? " ; air non enregistré : 1,2 kg/m³ supposé"
                              : " ; air sec supposé : " + Decimal(c.airDensity, 3, s) + " kg/m³";
     if (c.roadLoad) text += " ; résistance à l'avancement mesurée en roue libre";
   }
-  text += ". Puissance à la roue : plus basse que la puissance du constructeur (au vilebrequin) "
-          "des pertes de la transmission.";
+  text +=
+      ". Puissance à la roue : plus basse que la puissance du constructeur (au vilebrequin) "
+      "des pertes de la transmission.";
   return Of(text);
 }
 

@@ -48,6 +48,7 @@ class PowerView : public QDialog {
   char separator_ = ',';
   QChartView* view_;
   QLabel* peaks_;
+  QLabel* partial_;  // a pull that did not reach its end, in red
   QLabel* notes_;
   QLabel* status_;
   QPushButton* saveImage_;

@@ -1,8 +1,8 @@
 #include "app/VehicleDialog.h"
 
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QFormLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "analysis/TyreSize.h"
@@ -40,8 +40,8 @@ VehicleDialog::VehicleDialog(const VehicleSettings& s, QWidget* parent) : QDialo
   cda_ = Spin("cda", "Surface de traînée Cx·S", 0.05, 5, 3, 0.01, s.cdaM2);
   cda_->setSuffix(" m²");
   crr_ = Spin("crr", "Coefficient de résistance au roulement", 0, 0.1, 4, 0.001, s.crr);
-  inertia_ = Spin("inertia", "Inertie des pièces tournantes", 0, 100, 1, 0.5,
-                  s.inertiaPct.value_or(0.0));
+  inertia_ =
+      Spin("inertia", "Inertie des pièces tournantes", 0, 100, 1, 0.5, s.inertiaPct.value_or(0.0));
   inertia_->setSuffix(" %");
   inertia_->setSpecialValueText("selon le rapport");
   tyre_ = new QLineEdit(QString::fromStdString(s.tyre), this);
@@ -59,8 +59,8 @@ VehicleDialog::VehicleDialog(const VehicleSettings& s, QWidget* parent) : QDialo
     standard_->addItem(Of(StandardName(standard)), static_cast<int>(standard));
     if (standard == s.standard) standard_->setCurrentIndex(standard_->count() - 1);
   }
-  kmhPer1000_ = Spin("kmhPer1000", "Vitesse à 1000 tr/min", 0, 100, 2, 0.1,
-                     s.kmhPer1000Rpm.value_or(0.0));
+  kmhPer1000_ =
+      Spin("kmhPer1000", "Vitesse à 1000 tr/min", 0, 100, 2, 0.1, s.kmhPer1000Rpm.value_or(0.0));
   kmhPer1000_->setSuffix(" km/h");
   kmhPer1000_->setSpecialValueText("non indiquée");
   problem_ = new QLabel(this);

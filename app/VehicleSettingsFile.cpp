@@ -130,8 +130,9 @@ void VehicleSettingsFile::Save(const VehicleSettings& s) {
   settings.setValue(kInertia, s.inertiaPct ? Text(*s.inertiaPct) : QString());
   settings.setValue(kTyre, QString::fromStdString(s.tyre));
   settings.setValue(kSupercharged, s.supercharged ? "true" : "false");
-  settings.setValue(kStandard, QString::fromUtf8(StandardKey(s.standard).data(),
-                                                  static_cast<qsizetype>(StandardKey(s.standard).size())));
+  settings.setValue(kStandard,
+                    QString::fromUtf8(StandardKey(s.standard).data(),
+                                      static_cast<qsizetype>(StandardKey(s.standard).size())));
   settings.setValue(kKmhPer1000, s.kmhPer1000Rpm ? Text(*s.kmhPer1000Rpm) : QString());
   settings.sync();
 }

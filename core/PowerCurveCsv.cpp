@@ -8,7 +8,8 @@
 #include "core/WheelPowerLines.h"
 
 std::string PowerCurveCsv(const WheelPowerCurve& curve) {
-  std::string text = "rpm,wheel_kw,wheel_ch,torque_nm,corrected_kw,corrected_ch,corrected_torque_nm\r\n";
+  std::string text =
+      "rpm,wheel_kw,wheel_ch,torque_nm,corrected_kw,corrected_ch,corrected_torque_nm\r\n";
   for (const PowerPoint& p : curve.points) {
     text += Decimal(p.rpm, 0, '.') + "," + Decimal(p.wheelKw, 2, '.') + "," +
             Decimal(ChOf(p.wheelKw), 2, '.') + "," + Decimal(p.torqueNm, 1, '.') + "," +
