@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QHBoxLayout>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPen>
 #include <QPixmap>
@@ -60,7 +61,7 @@ std::string Conditions(const WheelPowerCurve& c, char separator) {
     text = "sans correction";
   }
   if (c.intakeAirC && c.baroKpa) {
-    text += ", air " + Decimal(*c.intakeAirC, 0, separator) + " °C, " +
+    text += ", " + Decimal(*c.intakeAirC, 0, separator) + " °C, " +
             Decimal(*c.baroKpa, 0, separator) + " kPa";
   } else {
     text += ", air non enregistré";
@@ -148,6 +149,7 @@ QChart* PowerView::Chart() const {
   auto* chart = new QChart;
   chart->setTitle("Puissance et couple à la roue (couple ramené au régime moteur)");
   chart->legend()->setAlignment(Qt::AlignBottom);
+  chart->legend()->setShowToolTips(true);
   double topKw = 0.0, topNm = 0.0, lowRpm = 1e9, highRpm = 0.0;
   for (const PowerRun& run : runs_) {
     for (const PowerPoint& p : run.curve.points) {
@@ -162,6 +164,7 @@ QChart* PowerView::Chart() const {
   rpm->setRange(std::floor(lowRpm / 500.0) * 500.0, std::ceil(highRpm / 500.0) * 500.0);
   auto* kw = Axis("Puissance (kW)", Top(topKw));
   auto* ch = Axis("Puissance (ch)", Top(topKw) * 1000.0 / kWattsPerCh);
+  ch->setLabelFormat("%.0f");  // the same height as the kW axis: its ticks fall between whole ch
   auto* nm = Axis("Couple (N·m)", Top(topNm));
   chart->addAxis(rpm, Qt::AlignBottom);
   chart->addAxis(kw, Qt::AlignLeft);
@@ -177,8 +180,8 @@ QChart* PowerView::Chart() const {
     if (c.empty()) continue;
     const QColor colour = RunColour(i);
     const bool corrected = c.correction.applied;
-    auto* power = Series(Of(runs_[i].name + " : kW, " + Conditions(c, separator_)), colour,
-                         Qt::SolidLine, 2.0);
+    auto* power =
+        Series(Of(runs_[i].name + " : " + Conditions(c, separator_)), colour, Qt::SolidLine, 2.0);
     auto* torque = Series(Of(runs_[i].name + " : N·m"), colour, Qt::DashDotLine, 1.5);
     auto* measured =
         corrected ? Series(Of(runs_[i].name + " : kW non corrigés"), colour, Qt::DashLine, 1.0)
@@ -191,6 +194,11 @@ QChart* PowerView::Chart() const {
     attach(power, kw);
     if (measured) attach(measured, kw);
     attach(torque, nm);
+    // One legend entry a run, its conditions; the notes say the lines' styles.
+    for (QLineSeries* series : {measured, torque}) {
+      if (series == nullptr) continue;
+      for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(false);
+    }
   }
   return chart;
 }
@@ -219,7 +227,9 @@ QString PowerView::Notes() const {
     if (c.roadLoad) text += " ; résistance à l'avancement mesurée en roue libre";
   }
   text +=
-      ". Puissance à la roue : plus basse que la puissance du constructeur (au vilebrequin) "
+      ". Traits pleins : puissance corrigée ; tirets : non corrigée ; traits mixtes : couple"
+      " corrigé. Puissance à la roue : plus basse que la puissance du constructeur (au "
+      "vilebrequin) "
       "des pertes de la transmission.";
   return Of(text);
 }

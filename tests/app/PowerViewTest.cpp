@@ -163,10 +163,10 @@ TEST_F(PowerViewTest, KeptRunsLaidOverAreDrawnWithTheirConditions) {
   }
   // Each run: its power with its conditions, and its torque; engine speed
   // alone, no air recorded: no correction.
-  EXPECT_EQ(names, (QStringList{"22/12/2026 09:00:00 : kW, sans correction, air non enregistré, "
+  EXPECT_EQ(names, (QStringList{"22/12/2026 09:00:00 : sans correction, air non enregistré, "
                                 "1250 kg",
                                 "22/12/2026 09:00:00 : N·m",
-                                "21/12/2026 14:03:22 : kW, sans correction, air non enregistré, "
+                                "21/12/2026 14:03:22 : sans correction, air non enregistré, "
                                 "1250 kg",
                                 "21/12/2026 14:03:22 : N·m"}));
   const QStringList labels = [&] {
