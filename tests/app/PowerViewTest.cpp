@@ -204,6 +204,33 @@ TEST_F(PowerViewTest, ThePictureAndTheCurveGoBesideTheExportFile) {
   EXPECT_TRUE(said.contains("Puissance maximale à la roue : ")) << said.toStdString();
 }
 
+// The view follows the run in the window; a run that stops while the
+// engine speed still rises is said partial, in red on the view and in the log.
+TEST_F(PowerViewTest, FollowsTheRunInTheWindowAndSaysAPartialPull) {
+  PowerView* view = ShowPower();
+  ASSERT_NE(view, nullptr);
+  auto* peaks = view->findChild<QLabel*>();
+  EXPECT_FALSE(peaks->text().contains("Enregistrement affiché"));
+  std::string cut = PullJournal("2026-12-23T10:00:00.000+01:00");
+  cut = cut.substr(0, cut.find("\n10.0"));  // the capture stops mid-pull, 10 s in
+  const std::filesystem::path path = home / "cut.obdrun";
+  std::ofstream(path) << cut << "\n# end: 199 samples, stop\n";
+  form.OpenRun(QString::fromStdString(path.string()));
+  EXPECT_TRUE(peaks->text().startsWith("Enregistrement affiché : Puissance maximale à la roue"))
+      << peaks->text().toStdString();
+  QLabel* partial = nullptr;
+  for (QLabel* label : view->findChildren<QLabel*>()) {
+    if (label->accessibleName() == "Accélération incomplète") partial = label;
+  }
+  ASSERT_NE(partial, nullptr);
+  EXPECT_TRUE(partial->isVisibleTo(view));
+  EXPECT_EQ(partial->text(),
+            "Enregistrement affiché : Accélération incomplète : la capture s'arrête pendant que le "
+            "régime monte.");
+  EXPECT_TRUE(LogLines().contains(
+      "Accélération incomplète : la capture s'arrête pendant que le régime monte."));
+}
+
 // A value that cannot be read keeps its default and is said once.
 TEST(VehicleSettingsRead, ABadValueIsSaidAndItsDefaultKept) {
   ConfigHome config;

@@ -9,6 +9,7 @@
 #include "Elm327Driver.h"
 #include "analysis/PullFinder.h"
 #include "analysis/RoadLoad.h"
+#include "analysis/RunPower.h"
 #include "analysis/WheelPower.h"
 
 namespace {
@@ -171,10 +172,13 @@ TEST(WheelPowerAccuracy, CoastDownRoadLoadWithinTenPercent) {
   EXPECT_NEAR(load->f0N, physics.F0N(), 0.1 * physics.F0N());
   EXPECT_NEAR(load->f2NPerMps2, physics.F2NPerMps2(), 0.1 * physics.F2NPerMps2());
 
-  // With it in place of Crr and Cd·A, the pull's power still within 2 %.
+  // The run's power takes it in place of Crr and Cd·A, still within 2 %.
   const std::optional<FoundPull> pull = FindPull(run.samples, run.throttle);
   ASSERT_TRUE(pull);
-  const WheelPowerCurve curve = WheelPower(run.samples, *pull, run.rows, SimulatedCar(), load);
+  const WheelPowerCurve curve = RunPower(run.samples, std::nullopt, run.rows, SimulatedCar());
+  ASSERT_TRUE(curve.roadLoad);
+  EXPECT_NEAR(curve.roadLoad->f0N, load->f0N, 1e-9);
+  ASSERT_EQ(curve.points.size(), static_cast<std::size_t>(pull->last - pull->first + 1));
   const Accuracy accuracy = Compare(run, *pull, curve);
   EXPECT_LT(accuracy.rmsPct, 2.0);
   EXPECT_LT(std::abs(accuracy.peakPct), 2.0);
