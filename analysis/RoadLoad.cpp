@@ -1,5 +1,6 @@
 #include "analysis/RoadLoad.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -17,13 +18,12 @@ struct SpeedReading {
   double mps = 0.0;
 };
 
+// The engine speed of the last sample at or before that time (the first before any).
 double RpmAt(std::span<const TRpmSample> samples, double time) {
-  double rpm = samples.empty() ? 0.0 : samples.front().Rpm;
-  for (const TRpmSample& s : samples) {
-    if (s.Time > time) break;
-    rpm = s.Rpm;
-  }
-  return rpm;
+  if (samples.empty()) return 0.0;
+  const auto after = std::upper_bound(samples.begin(), samples.end(), time,
+                                      [](double t, const TRpmSample& s) { return t < s.Time; });
+  return after == samples.begin() ? samples.front().Rpm : (after - 1)->Rpm;
 }
 
 // The longest run of speed readings taken while the engine idles and the
