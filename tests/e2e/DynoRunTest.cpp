@@ -70,9 +70,10 @@ TEST_P(DynoAtBaud, PeakWheelPowerWithinTwoPercentOfTheTruthAndCorrected) {
   std::cout << "  at " << GetParam().baud << " baud: " << kw << " kW at the wheels, truth "
             << truthKw << " kW (" << 100.0 * (kw - truthKw) / truthKw << " %)\n";
   EXPECT_NEAR(kw, truthKw, 0.02 * truthKw);
-  EXPECT_NEAR(Number(m.captured(2)), kw / 0.7355, 0.06);
+  // Each figure rounded to 0.1 from the unrounded power.
+  EXPECT_NEAR(Number(m.captured(2)), kw / 0.7355, 0.05 / 0.7355 + 0.05);
   // 30 °C and 97 kPa of dry air: J1349's factor 1.035.
-  EXPECT_NEAR(Number(m.captured(3)), kw * 1.035, 0.06);
+  EXPECT_NEAR(Number(m.captured(3)), kw * 1.035, 0.05 * 1.035 + 0.05);
   EXPECT_TRUE(LogLines().filter("Accélération incomplète").isEmpty());
 }
 
