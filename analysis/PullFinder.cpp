@@ -20,15 +20,6 @@ constexpr double kSmallestRiseRpm = 1500.0;
 // Fewer samples than the narrowest fit window say too little of a pull.
 constexpr int kFewestSamples = 7;
 
-// The least throttle reading taken as wide open in this run; none when the
-// throttle never came near full load.
-std::optional<float> WideOpenPercent(std::span<const ThrottleSample> throttle) {
-  float highest = 0.0f;
-  for (const ThrottleSample& reading : throttle) highest = std::max(highest, reading.Percent);
-  if (highest < kLeastFullLoadPercent) return std::nullopt;
-  return kWideOpenShare * highest;
-}
-
 // For each sample, whether the throttle was wide open then: the last reading
 // at or before it holds; none yet is closed. No channel: always open.
 std::vector<bool> WideOpen(std::span<const TRpmSample> samples,
@@ -68,6 +59,15 @@ bool LongEnough(std::span<const TRpmSample> samples, const FoundPull& pull) {
 }
 
 }  // namespace
+
+// The least throttle reading taken as wide open in this run; none when the
+// throttle never came near full load.
+std::optional<float> WideOpenPercent(std::span<const ThrottleSample> throttle) {
+  float highest = 0.0f;
+  for (const ThrottleSample& reading : throttle) highest = std::max(highest, reading.Percent);
+  if (highest < kLeastFullLoadPercent) return std::nullopt;
+  return kWideOpenShare * highest;
+}
 
 std::optional<FoundPull> FindPull(std::span<const TRpmSample> samples,
                                   std::span<const ThrottleSample> throttle) {

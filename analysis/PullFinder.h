@@ -17,6 +17,10 @@ struct FoundPull {
   int last = 0;
 };
 
+// The least throttle reading taken as wide open in a run: a share of its own
+// highest reading; none when the throttle never came near full load.
+std::optional<float> WideOpenPercent(std::span<const ThrottleSample> throttle);
+
 // Finds the full-load acceleration in a run. With a throttle channel: the
 // longest span where the throttle is wide open (the last reading holding
 // until the next) and the smoothed engine speed rises. Wide open is judged

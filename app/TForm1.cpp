@@ -198,6 +198,8 @@ TForm1::TForm1(QWidget* parent)
                              [this] { ShowNewChart(); }, &alarm_, &watchdog_, RunsFolder(),
                              MessageBoxes::kApplicationTitle});
   curves_ = std::make_unique<CurvesWindow>(*logic_, *this);
+  dyno_ = std::make_unique<DynoWindows>(
+      *this, *logic_, *log_, [this] { return edExp->text().toStdString(); }, DecimalSeparator());
   SelectDefaultPort();
   for (DeliveringSerialPort* port : std::initializer_list<DeliveringSerialPort*>{
            &machinePort_, &networkPort_, &elm323Simulator_, &elm327Simulator_}) {
@@ -218,6 +220,7 @@ TForm1::TForm1(QWidget* parent)
 }
 
 TForm1::~TForm1() {
+  dyno_.reset();
   curves_.reset();
   logic_.reset();  // the logic detaches from the ports before they go
 }
@@ -381,6 +384,8 @@ void TForm1::BuildAbout() {
   btExpCsv->setEnabled(false);
   btRuns = MakeButton(GroupBox2, "btRuns", "Enregistrements", 632, 16, 97, 25);
   btCurves = MakeButton(GroupBox2, "btCurves", "Courbes", 736, 16, 97, 25);
+  btVehicle = MakeButton(GroupBox2, "btVehicle", "Véhicule", 392, 16, 64, 25);
+  btPower = MakeButton(GroupBox2, "btPower", "Puissance", 460, 16, 64, 25);
 }
 
 void TForm1::BuildHiddenControls() {
@@ -479,6 +484,8 @@ void TForm1::ConnectHandlers() {
   on(Button10, [this] { Button10Click(); });
   on(btRuns, [this] { ShowRuns(); });
   on(btCurves, [this] { curves_->Show({}); });
+  on(btVehicle, [this] { dyno_->ShowVehicleDialog(); });
+  on(btPower, [this] { dyno_->ShowPower(); });
   auto* open = new QShortcut(QKeySequence::Open, this);
   connect(open, &QShortcut::activated, this, Guarded([this] { OpenRunDialog(); }));
   img1->SetOnMouseDown([&logic](int x) { EventGuard::Run([&] { logic.ChartMouseDown(x); }); });
@@ -499,7 +506,10 @@ void TForm1::ShowRuns() {
     runsDialog_ =
         new RunsDialog(RunsFolder(),
                        {[this](const std::string& path) { OpenRun(QString::fromStdString(path)); },
-                        [this](const std::vector<std::string>& paths) { curves_->Show(paths); }},
+                        [this](const std::vector<std::string>& paths) {
+                          curves_->Show(paths);
+                          dyno_->LayOver(paths);
+                        }},
                        this);
   }
   runsDialog_->Refresh();
@@ -611,6 +621,7 @@ void TForm1::ForbidExport() {
 void TForm1::ShowInterval(std::string_view text) {
   if (curves_) curves_->Follow();
   edSelec->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  if (dyno_) dyno_->RunChanged();
 }
 
 void TForm1::ShowEngineSpeed(int rpm) {

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "app/CurvesWindow.h"
+#include "app/DynoWindows.h"
 #include "app/FakeSpeedAnswer.h"
 #include "app/PortComboBox.h"
 #include "app/RunsDialog.h"
@@ -179,6 +180,8 @@ class TForm1 : public QWidget, public SessionView, public SelectionFrame {
   QPushButton* btExpCsv;
   QPushButton* btRuns;
   QPushButton* btCurves;
+  QPushButton* btVehicle;
+  QPushButton* btPower;
   RunsDialog* runsDialog_ = nullptr;
   // Hidden test controls
   QLineEdit* Edit1;
@@ -208,5 +211,6 @@ class TForm1 : public QWidget, public SessionView, public SelectionFrame {
   QtAlarm watchdog_;
   std::unique_ptr<Obd2Vantrel> logic_;
   std::unique_ptr<CurvesWindow> curves_;
+  std::unique_ptr<DynoWindows> dyno_;
   bool centred_ = false;
 };

@@ -116,6 +116,8 @@ class Obd2Vantrel : private SessionListener {
   // Channels besides engine speed are read from the next connection on
   // (off: engine speed alone, at its highest rate).
   void SetChannelsWanted(bool wanted) { finder_.SetChannelsWanted(wanted); }
+  // The car the wheel power's log line is figured for.
+  void SetVehicle(const VehicleSettings& vehicle) { pullOffer_.SetVehicle(vehicle); }
   const LinkCounters& counters() const { return counters_; }
   const SelectedInterval& interval() const { return interval_; }
   const AcquisitionControl& acquisition() const { return acquisition_; }

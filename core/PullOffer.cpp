@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "analysis/PullCurves.h"
+#include "analysis/RunPower.h"
 #include "analysis/RunPull.h"
 #include "analysis/TorqueCurve.h"
 #include "common/IntervalText.h"
+#include "core/WheelPowerLines.h"
 #include "export/ExportedSamples.h"
 
 namespace {
@@ -51,4 +54,15 @@ void PullOffer::DescribeTorque(const SelectedInterval& interval) {
   if (curve.empty()) return;
   log_.Append("Couple relatif maximal à " + Rpm(curve.peakTorqueRpm) +
               " tr/min, puissance relative maximale à " + Rpm(curve.peakPowerRpm) + " tr/min.");
+  // Record 0 is the capture's starting point, not a reading.
+  if (store_.sampleCount < 2) return;
+  const std::span<const TRpmSample> run(store_.samples.data() + 1,
+                                        static_cast<std::size_t>(store_.sampleCount - 1));
+  const std::span<const ChannelStore::Row> rows(channels_.rows.data(),
+                                                static_cast<std::size_t>(channels_.rowCount));
+  const std::optional<FoundPull> span = SpanBetween(run, interval.selStart, interval.selEnd);
+  if (!span) return;
+  for (const std::string& line : WheelPowerLines(RunPower(run, span, rows, vehicle_), separator_)) {
+    log_.Append(line);
+  }
 }

@@ -51,10 +51,20 @@ std::optional<double> ValueOf(std::uint8_t pid, const std::vector<std::uint8_t>&
   }
 }
 
+// The default car in the air the config sets.
+CarPhysics CarPhysicsIn(const CarConfig& car) {
+  CarPhysics physics;
+  physics.airDensity = CarPhysics::DryAirDensity(car.intakeAirC, car.baroKpa);
+  return physics;
+}
+
 }  // namespace
 
 VehicleEcu::VehicleEcu(const SimScenario& scenario, const CarConfig& car, EcuRole role)
-    : config_(car), role_(role), rpmSupported_(scenario.kind != ScenarioKind::kNoRpm) {}
+    : car_(CarPhysicsIn(car), car.coastDown),
+      config_(car),
+      role_(role),
+      rpmSupported_(scenario.kind != ScenarioKind::kNoRpm) {}
 
 bool VehicleEcu::Supports(std::uint8_t pid) const {
   if (pid == kPidRpm) return rpmSupported_;
@@ -76,7 +86,7 @@ std::optional<EcuReply> VehicleEcu::Answer(const std::vector<std::uint8_t>& requ
                                            std::int64_t atUs) {
   if (request.size() < 2 || request[0] != kService01) return std::nullopt;
   if (request.size() > 2 && config_.multiPid == CarConfig::MultiPid::kRefused) {
-    return EcuReply{{kNegativeAnswer, kService01, kWrongFormat}, std::nullopt, {}};
+    return EcuReply{{kNegativeAnswer, kService01, kWrongFormat}, std::nullopt, {}, std::nullopt};
   }
   const std::vector<std::uint8_t> pids = AnsweredPids(request);
   if (pids.empty()) return std::nullopt;
@@ -90,7 +100,10 @@ std::optional<EcuReply> VehicleEcu::Answer(const std::vector<std::uint8_t>& requ
     reply.data.insert(reply.data.end(), bytes.begin(), bytes.end());
     const std::optional<double> value = ValueOf(pid, bytes);
     if (value) reply.values.push_back({pid, *value, reply.data.size()});
-    if (pid == kPidRpm) reply.rpm = value;
+    if (pid == kPidRpm) {
+      reply.rpm = value;
+      reply.wheelKw = car_.WheelPowerWAt(since) / 1000.0;
+    }
   }
   return reply;
 }

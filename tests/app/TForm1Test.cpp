@@ -95,7 +95,7 @@ TEST_F(TForm1Test, OnlyConnectBrowseAndTheAboutButtonsStartEnabled) {
   }
   enabled.sort();
   EXPECT_EQ(enabled, (QStringList{"Button1", "Button2", "Button3", "Button4", "Button9", "btConn",
-                                  "btCurves", "btRuns"}));
+                                  "btCurves", "btPower", "btRuns", "btVehicle"}));
   for (const char* hidden : {"Edit1", "Button5", "Button6", "Button10", "bvSelec"}) {
     EXPECT_FALSE(Control(hidden)->isVisibleTo(&form)) << hidden;
   }

@@ -114,8 +114,8 @@ TEST(PtyTool, ServesTheDialogueAndStopsCleanly) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0],
             "request_end_us;prompt_us;rpm;command;note;speed_kmh;throttle_pct;intake_air_c;"
-            "baro_kpa;coolant_c");
-  EXPECT_TRUE(std::regex_match(lines[3], std::regex("[0-9]+;[0-9]+;[0-9.]+;010c;;;;;;")))
+            "baro_kpa;coolant_c;wheel_kw");
+  EXPECT_TRUE(std::regex_match(lines[3], std::regex("[0-9]+;[0-9]+;[0-9.]+;010c;;;;;;;0.00")))
       << lines[3];
 }
 
@@ -243,9 +243,10 @@ TEST(PtyTool, OptionsChooseTheCar) {
   std::vector<std::string> lines;
   while (std::getline(truth, line)) lines.push_back(line);
   ASSERT_EQ(lines.size(), 6u);
-  EXPECT_TRUE(std::regex_match(lines[3], std::regex("[0-9]+;[0-9]+;;010c0d;refused;;;;;")))
+  EXPECT_TRUE(std::regex_match(lines[3], std::regex("[0-9]+;[0-9]+;;010c0d;refused;;;;;;")))
       << lines[3];
-  EXPECT_TRUE(std::regex_match(lines[4], std::regex("[0-9]+;[0-9]+;;010f;;;;30.00;;"))) << lines[4];
+  EXPECT_TRUE(std::regex_match(lines[4], std::regex("[0-9]+;[0-9]+;;010f;;;;30.00;;;")))
+      << lines[4];
 }
 
 // Command lines refused before anything is served: status 2, nothing on the
