@@ -109,7 +109,9 @@ void RunsDialog::LayOverSelected() {
 
 void RunsDialog::DeleteSelected() {
   for (QTreeWidgetItem* item : list_->selectedItems()) {
-    if (!Delete(item->data(0, kPathRole).toString().toStdString(), item->text(0))) break;
+    const std::string path = item->data(0, kPathRole).toString().toStdString();
+    if (actions_.mayDelete && !actions_.mayDelete(path)) continue;
+    if (!Delete(path, item->text(0))) break;
   }
   Refresh();
 }

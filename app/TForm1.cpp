@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QIcon>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
@@ -21,7 +22,6 @@
 #include "app/GroupBackgroundFill.h"
 #include "app/WebLinks.h"
 #include "common/Win1252.h"
-#include "export/CsvPath.h"
 #include "journal/KeptRuns.h"
 #include "journal/RunReader.h"
 #include "platform/EventGuard.h"
@@ -469,7 +469,12 @@ void TForm1::ConnectHandlers() {
     logic.Export(edExp->text().toStdString(),
                  RadioButton2->isChecked() ? ExportMode::Interpolated : ExportMode::Direct);
   });
-  on(btExpCsv, [this, &logic] { logic.ExportCsv(CsvPath(edExp->text().toStdString())); });
+  on(btExpCsv, [this, &logic] {
+    logic.ExportCsv(edExp->text().toStdString(), [this](const std::string& question) {
+      return QMessageBox::question(this, QString::fromUtf8(MessageBoxes::kApplicationTitle),
+                                   QString::fromStdString(question)) == QMessageBox::Yes;
+    });
+  });
   on(Button9, [this] { Button9Click(); });
   on(Button1, [this] { Button1Click(); });
   on(Button2, [this] { HelpDialog::Show(this); });
@@ -500,7 +505,8 @@ void TForm1::ShowRuns() {
     runsDialog_ =
         new RunsDialog(RunsFolder(),
                        {[this](const std::string& path) { OpenRun(QString::fromStdString(path)); },
-                        [this](const std::vector<std::string>& paths) { ShowCurves(paths); }},
+                        [this](const std::vector<std::string>& paths) { ShowCurves(paths); },
+                        [this](const std::string& path) { return logic_->MayDeleteRun(path); }},
                        this);
   }
   runsDialog_->Refresh();

@@ -23,7 +23,7 @@ void AddField(std::string& line, const std::optional<Value>& value) {
 }
 
 std::string HeaderLine(const RecordedChannels& recorded) {
-  std::string line = "time_s,rpm";
+  std::string line(kChannelsCsvHeaderStart);
   if (recorded.vehicleSpeed) line += ",speed_kmh";
   if (recorded.throttle) line += ",throttle_pct";
   if (recorded.intakeAir) line += ",intake_air_c";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/ChannelStore.h"
 #include "common/RecordedChannels.h"
@@ -14,5 +15,7 @@
 // fields, an empty field where the exchange did not read that channel,
 // lines ending with CR LF. A run that kept no exchanges (engine speed alone,
 // or opened from a file) has a line per sample instead.
+inline constexpr std::string_view kChannelsCsvHeaderStart = "time_s,rpm";
+
 std::string ChannelsCsv(const SampleStore& store, const ChannelStore& channels,
                         const RecordedChannels& recorded, const SelectedInterval& interval);

@@ -120,9 +120,33 @@ TEST(CsvPathTest, ReplacesTheExportFilesExtension) {
       {"/home/a/mesures/DynData001.txt", "/home/a/mesures/DynData001.csv"},
       {"/home/a/run.v2/DynData", "/home/a/run.v2/DynData.csv"},
       {"essai.2.dat", "essai.2.csv"},
-      {"DynData001.csv", "DynData001.csv"},
+      {"DynData001.csv", "DynData001-canaux.csv"},
+      {"/home/a/run.CSV", "/home/a/run-canaux.csv"},
   };
   for (const Case& c : cases) EXPECT_EQ(CsvPath(c.exportPath), c.csv) << c.exportPath;
+}
+
+TEST(CsvPathTest, AsksBeforeReplacingAFileItDidNotWrite) {
+  const std::string dir = testing::TempDir() + "csv_asking_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir + "/folder.csv");
+  struct Case {
+    const char* name;
+    const char* content;  // nullptr: no file
+    bool asks;
+  };
+  const Case cases[] = {
+      {"none.csv", nullptr, false},
+      {"ours.csv", "time_s,rpm,speed_kmh\r\n0,900,12\r\n", false},
+      {"other.csv", "date,litres\n", true},
+      {"empty.csv", "", true},
+      {"folder.csv", nullptr, true},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir + "/" + c.name;
+    if (c.content != nullptr) std::ofstream(path, std::ios::binary) << c.content;
+    EXPECT_EQ(CsvReplaceNeedsAsking(path), c.asks) << c.name;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
