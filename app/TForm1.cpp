@@ -196,6 +196,10 @@ TForm1::TForm1(QWidget* parent)
 
   log_ = std::make_unique<MemoLog>(*Memo);
   WriteHelpLines();
+  EventGuard::SetLog([this](const std::string& line) {
+    log_->Append(line);
+    log_->Flush();  // before the box holds the window
+  });
   logic_ = std::make_unique<Obd2Vantrel>(
       Obd2VantrelEnvironment{ComPort1, *log_, *this, *this, canvas_, clock_, DecimalSeparator(),
                              [this] { ShowNewChart(); }, &alarm_, &watchdog_, RunsFolder(),
@@ -220,6 +224,7 @@ TForm1::TForm1(QWidget* parent)
 }
 
 TForm1::~TForm1() {
+  EventGuard::SetLog(nullptr);
   logic_.reset();  // the logic detaches from the ports before they go
 }
 
@@ -400,8 +405,8 @@ void TForm1::SelectDefaultPort() {
   for (int i = 0; i < ComComboBox1->count(); ++i) {
     entries.push_back(ComComboBox1->itemText(i).toStdString());
   }
-  const std::string port =
-      RememberedChoices::PortToSelect(remembered_.Port(), entries, PortList::kDefaultPort);
+  const std::string port = RememberedChoices::PortToSelect(remembered_.Port(), entries,
+                                                           PortList::FirstStartPort(entries));
   const QString text = QString::fromStdString(port);
   ComComboBox1->setCurrentIndex(ComComboBox1->findText(text));
   if (ComComboBox1->currentIndex() < 0) ComComboBox1->setEditText(text);

@@ -118,6 +118,7 @@ void Obd2Vantrel::WatchdogRang() {
     if (loop_.Deadline() != deadline) return;
     if (loop_.RequestTimedOut(session_.TakeUnfinishedAnswer())) return;
     journal_.End(CaptureEnd::kLost);
+    statistics_.LinkLost();
     Disconnect();
   } catch (const PortError& e) {
     WriteFailed(e);
@@ -127,6 +128,7 @@ void Obd2Vantrel::WatchdogRang() {
 void Obd2Vantrel::WriteFailed(const std::exception& e) {
   log_.Append("Liaison perdue avec l'interface : " + std::string(e.what()));
   journal_.End(CaptureEnd::kLost);
+  statistics_.LinkLost();
   Disconnect();
 }
 
@@ -140,6 +142,7 @@ void Obd2Vantrel::LinkLost() {
   acquisition_.End();
   lost_ = true;
   view_.SetTicking(false);
+  statistics_.LinkLost();
   view_.ShowLinkLost();
 }
 

@@ -16,10 +16,24 @@ EventGuard::Reporter& CurrentReporter() {
   return reporter;
 }
 
+EventGuard::Reporter& CurrentLog() {
+  static EventGuard::Reporter log;
+  return log;
+}
+
+void Report(const std::string& message) {
+  if (CurrentLog()) CurrentLog()(EventGuard::LogLine(message));
+  CurrentReporter()(message);
+}
+
 }  // namespace
 
 void EventGuard::SetReporter(Reporter reporter) {
   CurrentReporter() = reporter ? std::move(reporter) : Reporter(ShowErrorBox);
+}
+
+void EventGuard::SetLog(Reporter log) {
+  CurrentLog() = std::move(log);
 }
 
 bool EventGuard::Run(const std::function<void()>& handler) {
@@ -27,9 +41,9 @@ bool EventGuard::Run(const std::function<void()>& handler) {
     handler();
     return true;
   } catch (const std::exception& e) {
-    CurrentReporter()(e.what());
+    Report(e.what());
   } catch (...) {
-    CurrentReporter()("Erreur inconnue");
+    Report("Erreur inconnue");
   }
   return false;
 }
@@ -37,4 +51,12 @@ bool EventGuard::Run(const std::function<void()>& handler) {
 std::string EventGuard::BoxText(const std::string& message) {
   if (!message.empty() && message.back() == '.') return message;
   return message + ".";
+}
+
+std::string EventGuard::LogLine(const std::string& message) {
+  std::string line = BoxText(message);
+  for (char& c : line) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return line;
 }
