@@ -196,7 +196,7 @@ TForm1::TForm1(QWidget* parent)
 
   log_ = std::make_unique<MemoLog>(*Memo);
   WriteHelpLines();
-  EventGuard::SetLog([this](const std::string& line) {
+  MessageBoxes::SetErrorLog([this](const std::string& line) {
     log_->Append(line);
     log_->Flush();  // before the box holds the window
   });
@@ -224,7 +224,7 @@ TForm1::TForm1(QWidget* parent)
 }
 
 TForm1::~TForm1() {
-  EventGuard::SetLog(nullptr);
+  MessageBoxes::SetErrorLog(nullptr);
   logic_.reset();  // the logic detaches from the ports before they go
 }
 

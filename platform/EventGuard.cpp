@@ -16,24 +16,10 @@ EventGuard::Reporter& CurrentReporter() {
   return reporter;
 }
 
-EventGuard::Reporter& CurrentLog() {
-  static EventGuard::Reporter log;
-  return log;
-}
-
-void Report(const std::string& message) {
-  if (CurrentLog()) CurrentLog()(EventGuard::LogLine(message));
-  CurrentReporter()(message);
-}
-
 }  // namespace
 
 void EventGuard::SetReporter(Reporter reporter) {
   CurrentReporter() = reporter ? std::move(reporter) : Reporter(ShowErrorBox);
-}
-
-void EventGuard::SetLog(Reporter log) {
-  CurrentLog() = std::move(log);
 }
 
 bool EventGuard::Run(const std::function<void()>& handler) {
@@ -41,9 +27,9 @@ bool EventGuard::Run(const std::function<void()>& handler) {
     handler();
     return true;
   } catch (const std::exception& e) {
-    Report(e.what());
+    CurrentReporter()(e.what());
   } catch (...) {
-    Report("Erreur inconnue");
+    CurrentReporter()("Erreur inconnue");
   }
   return false;
 }
@@ -51,12 +37,4 @@ bool EventGuard::Run(const std::function<void()>& handler) {
 std::string EventGuard::BoxText(const std::string& message) {
   if (!message.empty() && message.back() == '.') return message;
   return message + ".";
-}
-
-std::string EventGuard::LogLine(const std::string& message) {
-  std::string line = BoxText(message);
-  for (char& c : line) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
-  return line;
 }

@@ -29,7 +29,9 @@ class StartButtonTest : public WindowFixture {
                       Qt::NoModifier);
     QApplication::sendEvent(button, &event);
   }
-  int Starts() { return static_cast<int>(LogLines().count("Démarrage de la capture du régime moteur.")); }
+  int Starts() {
+    return static_cast<int>(LogLines().count("Démarrage de la capture du régime moteur."));
+  }
 
   PseudoTerminal pty;
 };

@@ -240,24 +240,6 @@ TEST_F(ComPortTest, HandlerErrorsReachTheErrorBoxAndDeliveryGoesOn) {
   EventGuard::SetReporter(nullptr);
 }
 
-// The log gets each error in one line, as the box words it, the box still shown.
-TEST(EventGuardTest, ErrorsGoToTheLogInOneLineAndToTheBox) {
-  std::vector<std::string> logged;
-  std::vector<std::string> shown;
-  EventGuard::SetLog([&](const std::string& line) { logged.push_back(line); });
-  EventGuard::SetReporter([&](const std::string& m) { shown.push_back(m); });
-  EXPECT_FALSE(
-      EventGuard::Run([] { throw PortError("Unable to open com port x : refused\nby peer"); }));
-  EXPECT_FALSE(EventGuard::Run([] { throw 7; }));
-  EXPECT_TRUE(EventGuard::Run([] {}));
-  EventGuard::SetLog(nullptr);
-  EXPECT_FALSE(EventGuard::Run([] { throw PortError("after"); }));
-  EventGuard::SetReporter(nullptr);
-  EXPECT_EQ(logged, (std::vector<std::string>{"Unable to open com port x : refused by peer.",
-                                              "Erreur inconnue."}));
-  EXPECT_EQ(shown.size(), 3u);
-}
-
 TEST_F(ComPortTest, VanishedDeviceIsReportedOnceAndClosesCleanly) {
   port.Open(pty.SlavePath());
   pty.CloseMaster();
