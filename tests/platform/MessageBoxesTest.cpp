@@ -38,9 +38,9 @@ TEST(MessageBoxes, ErrorBoxLeavesItsTextInTheLogInOneLine) {
   MessageBoxes::ShowInformation("Tampon d'acquisition plein !!");
   MessageBoxes::SetErrorLog(nullptr);
   MessageBoxes::ShowError("après");
-  EXPECT_EQ(logged, (std::vector<std::string>{
-                        "Unable to open com port ttyS0 : No such file or directory.",
-                        "Aide introuvable : /usr/share/obd2vantrel /opt"}));
+  EXPECT_EQ(logged,
+            (std::vector<std::string>{"Unable to open com port ttyS0 : No such file or directory.",
+                                      "Aide introuvable : /usr/share/obd2vantrel /opt"}));
   ASSERT_EQ(closer.shown.size(), 4u);
   EXPECT_EQ(closer.shown[1], "Aide introuvable :\n/usr/share/obd2vantrel\n/opt");
   EXPECT_EQ(closer.loggedBefore, (std::vector<std::size_t>{1, 2, 2, 2}));
