@@ -133,6 +133,7 @@ void RunsDialog::DeleteSelected() {
                                   [&](const KeptRun& r) { return r.path == path; });
     if (run == model_.runs().end()) continue;
     const QString caption = QString::fromStdString(StartCaption(run->start));
+    if (actions_.mayDelete && !actions_.mayDelete(path)) continue;
     if (!Delete(path, caption)) break;
     model_.Remove(path);
   }

@@ -24,6 +24,8 @@ class RunsDialog : public QDialog {
   struct Actions {
     std::function<void(const std::string& path)> open;
     std::function<void(const std::vector<std::string>& paths)> layOver;
+    // False: that run is not to be deleted (the one being recorded), said by the caller.
+    std::function<bool(const std::string& path)> mayDelete;
   };
   RunsDialog(std::string folder, Actions actions, QWidget* parent = nullptr);
 

@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QIcon>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
@@ -20,7 +21,6 @@
 #include "app/GroupBackgroundFill.h"
 #include "app/WebLinks.h"
 #include "common/Win1252.h"
-#include "export/CsvPath.h"
 #include "platform/EventGuard.h"
 #include "platform/ExportFolder.h"
 #include "platform/HelpDialog.h"
@@ -193,6 +193,10 @@ TForm1::TForm1(QWidget* parent)
 
   log_ = std::make_unique<MemoLog>(*Memo);
   WriteHelpLines();
+  MessageBoxes::SetErrorLog([this](const std::string& line) {
+    log_->Append(line);
+    log_->Flush();  // before the box holds the window
+  });
   logic_ = std::make_unique<Obd2Vantrel>(
       Obd2VantrelEnvironment{ComPort1, *log_, *this, *this, canvas_, clock_, DecimalSeparator(),
                              [this] { ShowNewChart(); }, &alarm_, &watchdog_, RunsFolder(),
@@ -222,6 +226,7 @@ TForm1::TForm1(QWidget* parent)
 TForm1::~TForm1() {
   dyno_.reset();
   curves_.reset();
+  MessageBoxes::SetErrorLog(nullptr);
   logic_.reset();  // the logic detaches from the ports before they go
 }
 
@@ -404,8 +409,8 @@ void TForm1::SelectDefaultPort() {
   for (int i = 0; i < ComComboBox1->count(); ++i) {
     entries.push_back(ComComboBox1->itemText(i).toStdString());
   }
-  const std::string port =
-      RememberedChoices::PortToSelect(remembered_.Port(), entries, PortList::kDefaultPort);
+  const std::string port = RememberedChoices::PortToSelect(remembered_.Port(), entries,
+                                                           PortList::FirstStartPort(entries));
   const QString text = QString::fromStdString(port);
   ComComboBox1->setCurrentIndex(ComComboBox1->findText(text));
   if (ComComboBox1->currentIndex() < 0) ComComboBox1->setEditText(text);
@@ -473,7 +478,12 @@ void TForm1::ConnectHandlers() {
     logic.Export(edExp->text().toStdString(),
                  RadioButton2->isChecked() ? ExportMode::Interpolated : ExportMode::Direct);
   });
-  on(btExpCsv, [this, &logic] { logic.ExportCsv(CsvPath(edExp->text().toStdString())); });
+  on(btExpCsv, [this, &logic] {
+    logic.ExportCsv(edExp->text().toStdString(), [this](const std::string& question) {
+      return QMessageBox::question(this, QString::fromUtf8(MessageBoxes::kApplicationTitle),
+                                   QString::fromStdString(question)) == QMessageBox::Yes;
+    });
+  });
   on(Button9, [this] { Button9Click(); });
   on(Button1, [this] { Button1Click(); });
   on(Button2, [this] { HelpDialog::Show(this); });
@@ -509,7 +519,8 @@ void TForm1::ShowRuns() {
                         [this](const std::vector<std::string>& paths) {
                           curves_->Show(paths);
                           dyno_->LayOver(paths);
-                        }},
+                        },
+                        [this](const std::string& path) { return logic_->MayDeleteRun(path); }},
                        this);
   }
   runsDialog_->Refresh();

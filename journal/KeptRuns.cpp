@@ -24,7 +24,7 @@ KeptRun DescribeKeptRun(const std::string& path) {
     run.highestRpm = std::max(run.highestRpm, static_cast<int>(sample.Rpm));
   }
   if (run.samples >= 2) {
-    run.seconds = read.samples.back().Time - read.samples.front().Time;
+    run.seconds = SampleSeconds(read, read.samples.size() - 1) - SampleSeconds(read, 0);
     if (run.seconds > 0) run.rate = (run.samples - 1) / run.seconds;
   }
   return run;

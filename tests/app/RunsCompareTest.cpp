@@ -285,6 +285,26 @@ TEST_F(RunsCompareTest, AxesLabelsAreWrittenWithTheSeparatorGiven) {
   }
 }
 
+// A run its caller refuses (the one being recorded) is neither asked about
+// nor touched; the others of the choice are.
+TEST_F(RunsCompareTest, RunRefusedForDeletionIsLeftWithoutAQuestion) {
+  const std::string recording = (runs / "2026-12-22_09-00-00.obdrun").string();
+  std::vector<std::string> refused;
+  RunsDialog dialog(runs.string(), {{}, {}, [&](const std::string& path) {
+                                      if (path != recording) return true;
+                                      refused.push_back(path);
+                                      return false;
+                                    }});
+  dialog.Refresh();
+  ASSERT_TRUE(RunUntil([&dialog] { return dialog.listed(); })) << "the folder is never read";
+  List(&dialog)->selectAll();
+  AnswerNextBox(QMessageBox::No);  // the one question, for the other run
+  Button(&dialog, "Supprimer")->click();
+  EXPECT_EQ(refused, std::vector<std::string>{recording});
+  EXPECT_TRUE(std::filesystem::exists(recording));
+  EXPECT_TRUE(std::filesystem::exists(runs / "2026-12-21_14-03-22.obdrun"));
+}
+
 // The view is drawn at the screen's pixel ratio (at 2, twice the pixels),
 // each run's curves in its colour.
 TEST_F(RunsCompareTest, ViewIsDrawnAtTheScreensPixelRatio) {
