@@ -34,9 +34,8 @@ class ModalWatchdog {
     }
     if (modal == nullptr || open_.elapsed() < kOpenLimitMs) return;
     ADD_FAILURE() << "the dialog « " << modal->windowTitle().toStdString() << " » ("
-                  << modal->metaObject()->className() << ") stayed open "
-                  << open_.elapsed() / 1000 << " s" << TextOf(*modal)
-                  << "; closed so that the test goes on";
+                  << modal->metaObject()->className() << ") stayed open " << open_.elapsed() / 1000
+                  << " s" << TextOf(*modal) << "; closed so that the test goes on";
     if (auto* dialog = qobject_cast<QDialog*>(modal)) {
       dialog->done(QDialog::Rejected);
     } else {
