@@ -230,6 +230,7 @@ AnswerMeaning Elm327Dialogue::HandleAnswer(std::string_view answer) {
     case Step::kReady: ReadyAnswered(a); break;
     case Step::kObserving:
       meaning = SpeedPolled(a);
+      meaning.interrupted = a.kind == Kind::kStopped;
       if (step_ == Step::kObserving) NextPoll();
       break;
     case Step::kManualCommand: ManualCommandAnswered(answer, a); break;
