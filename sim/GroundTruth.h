@@ -14,8 +14,8 @@ struct TruthExchange {
   std::int64_t promptUs = 0;      // the prompt's last bit left
   std::optional<double> rpm;      // the engine speed the answer encoded
   std::string command;            // as executed: a lone CR shows the repeated one
-  std::string note;               // "interrupted", the kind of corruption, "refused", or empty
-  SentChannels channels = {};     // the other channels the answer encoded
+  std::string note;  // "interrupted", the kind of corruption, "refused", "no-data", or empty
+  SentChannels channels = {};  // the other channels the answer encoded
 };
 
 // Every exchange of a simulated session, in order.

@@ -94,8 +94,9 @@ class EngineSpeedFirstTest : public testing::Test, public LogicFixture {
   }
 
   std::size_t Count(const std::string& start) const {
-    return static_cast<std::size_t>(std::count_if(
-        log.lines.begin(), log.lines.end(), [&](const std::string& l) { return l.starts_with(start); }));
+    return static_cast<std::size_t>(
+        std::count_if(log.lines.begin(), log.lines.end(),
+                      [&](const std::string& l) { return l.starts_with(start); }));
   }
 
   std::vector<std::string> requests;
@@ -112,17 +113,18 @@ TEST_F(EngineSpeedFirstTest, LyingCarRecordsEngineSpeedInEveryExchangeThatAskedI
   EXPECT_GT(askedSpeed, 380);
   EXPECT_EQ(Count("Le véhicule ne répond pas à plusieurs PID dans une requête"), 1u);
   for (const char* channel : {"vitesse", "papillon", "air admis", "liquide de refroidissement"}) {
-    EXPECT_EQ(Count(std::string("Voie abandonnée : ") + channel + " (le véhicule ne la donne pas)."),
-              1u)
+    EXPECT_EQ(
+        Count(std::string("Voie abandonnée : ") + channel + " (le véhicule ne la donne pas)."), 1u)
         << channel;
   }
   // Each refusal logged once, every one counted.
   EXPECT_EQ(Count("Le calculateur ne fournit pas cette donnée"), 1u);
   logic.StopCapture();
   EXPECT_EQ(Count("Capture : " + std::to_string(logic.store().sampleCount) + " échantillons"), 1u);
-  EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
-                          [](const std::string& l) { return l.find("14 réponses rejetées") != l.npos; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(log.lines.begin(), log.lines.end(),
+                    [](const std::string& l) { return l.find("14 réponses rejetées") != l.npos; }),
+      1);
   // Then engine speed alone.
   EXPECT_TRUE(std::all_of(requests.end() - 100, requests.end(),
                           [](const std::string& r) { return r == "010C1"; }));
@@ -172,8 +174,8 @@ TEST_F(EngineSpeedFirstTest, ResponsePendingThenTheAnswerIsTheAnswer) {
   Connect({"41 00 00 18 00 00 "});
   const int askedSpeed = Poll(
       [](const std::string& request) {
-        return "7F 01 78 \r41 " + std::string(PidsOf(request).size() > 1 ? "0C 1A F8 0D 32 " : "0C 1A F8 ") +
-               "\r\r>";
+        return "7F 01 78 \r41 " +
+               std::string(PidsOf(request).size() > 1 ? "0C 1A F8 0D 32 " : "0C 1A F8 ") + "\r\r>";
       },
       50);
   EXPECT_EQ(logic.store().sampleCount, askedSpeed);
