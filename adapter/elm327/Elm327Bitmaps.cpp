@@ -34,11 +34,16 @@ bool Elm327Bitmaps::Take(const Elm327Answer& a, std::uint8_t rangePid, bool head
     lines.push_back({*bits, headers && engine});
   }
   if (lines.empty()) return false;
-  if (rangePid == 0) ecusAtFirst_ = static_cast<int>(lines.size());
   if (!headers) {
-    // Headers off: one ECU, or the engine's line is the one with engine speed.
-    if (lines.size() == 1 && ecusAtFirst_ <= 1) lines.front().engine = true;
+    // Headers off: at 0100 one ECU, or the engine's line is the one with
+    // engine speed; later, the lines are the engine's when it alone
+    // announced that bitmap.
+    const std::uint8_t before = static_cast<std::uint8_t>(rangePid - kPidsPerBitmap);
+    const bool engineAlone =
+        rangePid != 0 && Announces(engine_, before) && !Announces(others_, before);
+    if (lines.size() == 1 && (rangePid == 0 || engineAlone)) lines.front().engine = true;
     for (Line& line : lines) {
+      if (rangePid != 0 && engineAlone) line.engine = true;
       if (rangePid != 0 || (line.bits & Bit(kEngineSpeedPid)) == 0) continue;
       line.engine = true;
       break;
@@ -49,11 +54,13 @@ bool Elm327Bitmaps::Take(const Elm327Answer& a, std::uint8_t rangePid, bool head
 }
 
 bool Elm327Bitmaps::AnnouncesNext(std::uint8_t rangePid) const {
-  for (const auto* bitmaps : {&engine_, &others_}) {
-    const auto at = bitmaps->find(rangePid);
-    if (at != bitmaps->end() && (at->second & 1u) != 0) return true;
-  }
-  return false;
+  return Announces(engine_, rangePid) || Announces(others_, rangePid);
+}
+
+bool Elm327Bitmaps::Announces(const std::map<std::uint8_t, std::uint32_t>& bitmaps,
+                              std::uint8_t rangePid) {
+  const auto at = bitmaps.find(rangePid);
+  return at != bitmaps.end() && (at->second & 1u) != 0;
 }
 
 bool Elm327Bitmaps::Announced(const std::map<std::uint8_t, std::uint32_t>& bitmaps,
@@ -65,5 +72,4 @@ bool Elm327Bitmaps::Announced(const std::map<std::uint8_t, std::uint32_t>& bitma
 void Elm327Bitmaps::Clear() {
   engine_.clear();
   others_.clear();
-  ecusAtFirst_ = 0;
 }

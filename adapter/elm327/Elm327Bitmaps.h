@@ -10,8 +10,8 @@
 // one line per ECU, sorted into the engine's and the others'. With headers
 // on the engine's line is the picked ECU's (or the one at the engine's usual
 // address); with headers off it is the 0100 line that announces engine
-// speed, and when several ECUs answered 0100 the later bitmaps cannot be
-// told apart: they count as the others'.
+// speed, and a later bitmap's lines are the engine's when it alone announced
+// that bitmap; otherwise they cannot be told apart and count as the others'.
 class Elm327Bitmaps {
  public:
   // The answer to the bitmap of rangePid; false when it held none.
@@ -25,8 +25,10 @@ class Elm327Bitmaps {
 
  private:
   static bool Announced(const std::map<std::uint8_t, std::uint32_t>& bitmaps, std::uint8_t pid);
+  // Whether the bitmap of rangePid announces the next one.
+  static bool Announces(const std::map<std::uint8_t, std::uint32_t>& bitmaps,
+                        std::uint8_t rangePid);
 
   std::map<std::uint8_t, std::uint32_t> engine_;  // by range
   std::map<std::uint8_t, std::uint32_t> others_;  // by range, every other ECU's together
-  int ecusAtFirst_ = 0;                           // lines that answered 0100
 };
