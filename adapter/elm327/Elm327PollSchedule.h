@@ -30,7 +30,7 @@ class Elm327PollSchedule {
  public:
   static constexpr int kRun = 16;
   static constexpr int kOtherEvery = 5;
-  static constexpr int kAloneEvery = 8;
+  static constexpr int kAloneEvery = 12;
   static constexpr int kMisses = 3;
   static constexpr int kSeveralMisses = 2;
 

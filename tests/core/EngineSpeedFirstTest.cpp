@@ -163,7 +163,7 @@ TEST_F(EngineSpeedFirstTest, SplitCarAsksTheOtherEcusChannelAlone) {
     if (v.vehicleSpeed) ++speeds;
     if (v.throttle) ++throttles;
   }
-  EXPECT_GE(speeds, 40);  // one request in eight
+  EXPECT_GE(speeds, 30);  // one request in twelve
   EXPECT_GT(throttles, 300);
   EXPECT_EQ(Count("Voie abandonnée"), 0u);
   EXPECT_EQ(Count("Le véhicule"), 0u);

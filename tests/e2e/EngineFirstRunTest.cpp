@@ -83,7 +83,7 @@ TEST_F(EngineFirstRunTest, SplitCarRecordsEngineSpeedAndVehicleSpeed) {
     speeds += v.vehicleSpeed.has_value();
     throttles += v.throttle.has_value();
   }
-  EXPECT_GT(speeds, 300 / 10);
+  EXPECT_GT(speeds, 300 / 16);  // one request in twelve
   EXPECT_GT(throttles, 300 / 2);
   sim->Stop();
   EXPECT_EQ(EngineSpeedLost(sim->Truth(), 0), 0);

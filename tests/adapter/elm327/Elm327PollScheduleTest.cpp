@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionRow{"OtherEcuChannelAskedAlone",
                     {{0x11}, {}, true, {0x0D}},
                     GearboxFirst(),
-                    7,
+                    Elm327PollSchedule::kAloneEvery - 1,
                     "010D",
                     {0x0D, 0x11},
                     0},
