@@ -4,7 +4,7 @@
 #include <vector>
 
 // What one polling answer held, as the schedule weighs it: whether the
-// engine's speed came, the other PIDs that came (from any ECU), and whether
+// engine's speed came, the PIDs that came (from any ECU), and whether
 // the request was refused outright ("7F 01 12").
 struct Elm327PollReply {
   bool engineSpeed = false;

@@ -73,8 +73,9 @@ Elm327ScheduleChange Elm327PollSchedule::Answered(long n, const Elm327PollReply&
   const bool several = asked.size() > 1;
   if (several) {
     severalMisses_ = reply.engineSpeed ? 0 : severalMisses_ + 1;
-    const bool another = std::any_of(reply.pids.begin(), reply.pids.end(),
-                                     [&](std::uint8_t p) { return Holds(asked, p); });
+    const bool another = std::any_of(reply.pids.begin(), reply.pids.end(), [&](std::uint8_t p) {
+      return p != kEngineSpeedPid && Holds(asked, p);
+    });
     if (another) severalWorked_ = true;
     if (reply.refused && !reply.engineSpeed) {
       change.refused = true;

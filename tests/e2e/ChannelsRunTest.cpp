@@ -204,6 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--lacks", "0d,33"},
                  "Voies absentes du véhicule : vitesse, pression atmosphérique.",
                  false},
+        FaultRow{"AnswersTheFirstPidOnly",
+                 {"--multi-pid", "first-only"},
+                 "Le véhicule ne répond pas à plusieurs PID dans une requête : un PID par requête.",
+                 true},
         FaultRow{"AnswersInItsOwnOrder",
                  {"--multi-pid", "reversed"},
                  "Voies enregistrées : régime moteur, vitesse, papillon, air admis, pression "

@@ -72,13 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0x00, "7E906410000080000\r7E8064100BE3FB812\r\r>"}},
                    {0x05, 0x0D, 0x0F, 0x11},
                    {0x0D}},
-        BitmapsRow{"HeadersOnNonePicked",
-                   true,
-                   "",
-                   {{0x00, "7E8064100081A8010\r7E906410000000001\r\r>"},
-                    {0x20, "7E906412000002000\r\r>"}},
-                   {0x05, 0x0D, 0x0F, 0x11},
-                   {0x33}}),
+        BitmapsRow{
+            "HeadersOnNonePicked",
+            true,
+            "",
+            {{0x00, "7E8064100081A8010\r7E906410000000001\r\r>"}, {0x20, "7E906412000002000\r\r>"}},
+            {0x05, 0x0D, 0x0F, 0x11},
+            {0x33}}),
     [](const testing::TestParamInfo<BitmapsRow>& info) { return info.param.name; });
 
 }  // namespace

@@ -36,6 +36,7 @@ Car Giving(Pids given) {
     for (std::uint8_t pid : PidsOf(request)) {
       if (pid == 0x0C) {
         reply.engineSpeed = true;
+        reply.pids.push_back(pid);  // as the answer's line holds it
       } else if (std::find(given.begin(), given.end(), pid) != given.end()) {
         reply.pids.push_back(pid);
       }
