@@ -4,6 +4,17 @@
 
 #include "common/Win1252.h"
 
+namespace {
+
+// Bare line ends, spaces or NUL bytes: no answer.
+constexpr std::string_view kBlank("\0\r\n ", 4);
+
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(kBlank) == std::string_view::npos;
+}
+
+}  // namespace
+
 PollingLoop::PollingLoop(AdapterDialogue& adapter, RequestLine& requests, SessionLog& log,
                          LinkCounters& counters, SpeedSampler& sampler)
     : adapter_(adapter), requests_(requests), log_(log), counters_(counters), sampler_(sampler) {}
@@ -55,7 +66,9 @@ void PollingLoop::HandleAnswer(std::string_view answer, std::optional<std::int64
   }
   const bool capturing = sampler_.capturing();
   const AnswerMeaning meaning = adapter_.HandleAnswer(answer);
-  if (meaning.interrupted) outOfStep_ = true;
+  // A prompt with nothing before it may be one left over from a request
+  // whose answer was taken without it: the interface may be busy still.
+  if (meaning.interrupted || IsBlank(answer.substr(0, answer.rfind('>')))) outOfStep_ = true;
   link_.Take(meaning.link);
   const bool stored = Take(meaning);
   if (poll && capturing && sampler_.capturing() && !stored) ++rejected_;
@@ -208,8 +221,7 @@ bool PollingLoop::RequestTimedOut(std::string_view unfinished) {
   }
   // The answer came, its prompt did not: it is taken as it stands. Bare
   // line ends, spaces or NUL bytes are no answer.
-  constexpr std::string_view kBlank("\0\r\n ", 4);
-  if (unfinished.find_first_not_of(kBlank) != std::string_view::npos) {
+  if (!IsBlank(unfinished)) {
     log_.Append("Pas d'invite de l'interface après la réponse à " + request +
                 " : réponse prise sans elle.");
     outOfStep_ = true;  // the prompt may still come

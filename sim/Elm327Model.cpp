@@ -557,12 +557,13 @@ void Elm327Model::PlanFrame(const EcuAnswer& answer, std::size_t frame, std::int
   if (answer.ecu == 0 && !data.empty() && data[0] == kNegativeAnswer) current_.note = "refused";
   if (rpm) losesPrompt = scenario_.LosesPromptOf(++speedAnswers_);
   if (rpm && speedAnswers_ == config_.lateAnswer) {
-    current_.note = "late";
+    current_.note = config_.latePromptOnly ? "late-prompt" : "late";
     lateUs = config_.lateAnswerUs;
   }
+  const std::int64_t frameLateUs = config_.latePromptOnly ? 0 : lateUs;
   bool lineError = false;
   std::string text = FrameText(answer, frame, rpm.has_value(), lineError) + Eol();
-  Plan(atUs + lateUs + answer.afterUs +
+  Plan(atUs + frameLateUs + answer.afterUs +
            static_cast<std::int64_t>(frame) * Elm327Bus::kConsecutiveFrameUs,
        std::move(text), Action::kNone, lineError, rpm, channels);
 }

@@ -70,14 +70,16 @@ const char* const SimOptions::kUsage =
     "  --late-answer N        the N-th engine-speed answer comes late, once (the chip busy\n"
     "                         until then; a byte received meanwhile stops it)\n"
     "  --late-ms N            how late, in milliseconds (default 1200)\n"
+    "  --late-prompt N        the same, its data line on time and only its prompt late\n"
     "Times are microseconds since the simulator started.\n";
 
 namespace {
 
-constexpr std::array<std::string_view, 15> kElm327Only = {
-    "--variant",        "--bus",       "--baud",     "--ecus",     "--answer-ms", "--p2-ms",
-    "--trailing-space", "--multi-pid", "--lacks",    "--intake-c", "--baro-kpa",  "--late-answer",
-    "--late-ms",        "--lies",      "--speed-ecu"};
+constexpr std::array<std::string_view, 16> kElm327Only = {
+    "--variant",   "--bus",      "--baud",           "--ecus",
+    "--answer-ms", "--p2-ms",    "--trailing-space", "--multi-pid",
+    "--lacks",     "--intake-c", "--baro-kpa",       "--late-answer",
+    "--late-ms",   "--lies",     "--speed-ecu",      "--late-prompt"};
 constexpr std::array<std::string_view, 1> kElm323Only = {"--timing"};
 
 template <typename Number>
@@ -149,9 +151,10 @@ void ApplyElm327(Elm327Config& c, const std::string& name, const std::string& va
     const bool ok =
         ParseDuration(value, 1e3, c.kLineP2Us) && c.kLineP2Us >= Elm327Config::kMinKLineP2Us;
     error = ok ? "" : "--p2-ms takes 25 or more: " + value;
-  } else if (name == "--late-answer") {
+  } else if (name == "--late-answer" || name == "--late-prompt") {
     const bool ok = ParseNumber(value, c.lateAnswer) && c.lateAnswer > 0;
-    error = ok ? "" : "--late-answer takes a number from 1: " + value;
+    c.latePromptOnly = name == "--late-prompt";
+    error = ok ? "" : name + " takes a number from 1: " + value;
   } else if (name == "--late-ms") {
     error = ParseDuration(value, 1e3, c.lateAnswerUs) ? "" : "bad number of milliseconds: " + value;
   } else {  // --answer-ms

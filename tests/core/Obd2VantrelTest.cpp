@@ -517,13 +517,16 @@ TEST_F(Elm327LogicTest, LineComesBackInStepAfterTheGraceAndAfterStopped) {
       {"STOPPED\r\r>", "\r"},  // interrupted: the rest may run as a command
       {"?\r\r>", "010C1\r"},   // that command's answer, taken for the lone CR's
       {kSpeed, "\r"},
+      {"\r>", "\r"},  // a prompt with nothing before it: maybe one left over
+      {kSpeed, "010C1\r"},
+      {kSpeed, "\r"},
   };
   for (const auto& [answer, written] : exchanges) {
     port.written.clear();
     Answer(answer);
     EXPECT_EQ(port.written, written) << testing::PrintToString(answer);
   }
-  EXPECT_EQ(logic.store().sampleCount, 3);
+  EXPECT_EQ(logic.store().sampleCount, 4);
 }
 
 // "Démarrer" in the grace after a manual command's deadline: the first poll

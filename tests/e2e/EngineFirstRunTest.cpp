@@ -92,7 +92,7 @@ TEST_F(EngineFirstRunTest, SplitCarRecordsEngineSpeedAndVehicleSpeed) {
 
 struct LateRow {
   const char* name;
-  const char* lateMs;
+  std::vector<std::string> options;
   bool channels;
 };
 
@@ -100,11 +100,12 @@ class EngineFirstLateTest : public EngineFirstRunTest,
                             public testing::WithParamInterface<LateRow> {};
 
 // The 30th engine-speed answer comes seconds late, past the deadline and
-// the grace: a lone CR brings the line back in step and polling goes on,
-// with no storm of interrupted requests.
+// the grace, or its prompt alone comes 1.5 s after its data line (the
+// answer taken without it): a lone CR brings the line back in step and
+// polling goes on, with no storm of interrupted requests.
 TEST_P(EngineFirstLateTest, LineComesBackInStep) {
   form.Logic().SetChannelsWanted(GetParam().channels);
-  auto sim = StartCar({"--late-answer", "30", "--late-ms", GetParam().lateMs});
+  auto sim = StartCar(GetParam().options);
   ASSERT_TRUE(Record(*sim, 300, 40000)) << SampleCount() << " samples";
   EXPECT_LE(Lines("L'interface a interrompu la requête"), 2);
   sim->Stop();
@@ -115,12 +116,14 @@ TEST_P(EngineFirstLateTest, LineComesBackInStep) {
   EXPECT_TRUE(errors.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Chips, EngineFirstLateTest,
-                         testing::Values(LateRow{"Late2500", "2500", false},
-                                         LateRow{"Late2500Channels", "2500", true},
-                                         LateRow{"Late5000Channels", "5000", true}),
-                         [](const testing::TestParamInfo<LateRow>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Chips, EngineFirstLateTest,
+    testing::Values(
+        LateRow{"Late2500", {"--late-answer", "30", "--late-ms", "2500"}, false},
+        LateRow{"Late2500Channels", {"--late-answer", "30", "--late-ms", "2500"}, true},
+        LateRow{"Late5000Channels", {"--late-answer", "30", "--late-ms", "5000"}, true},
+        LateRow{"LatePrompt1500", {"--late-prompt", "30", "--late-ms", "1500"}, false},
+        LateRow{"LatePrompt1500Channels", {"--late-prompt", "30", "--late-ms", "1500"}, true}),
+    [](const testing::TestParamInfo<LateRow>& info) { return info.param.name; });
 
 }  // namespace
