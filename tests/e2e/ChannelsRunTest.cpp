@@ -165,6 +165,7 @@ TEST_F(ChannelsRunTest, ChannelsOffRecordEngineSpeedAlone) {
   form.Logic().SetChannelsWanted(false);
   auto sim = StartCar({});
   ASSERT_TRUE(Record(*sim, 100));
+  EXPECT_EQ(LogLines().count("Régime seul : les autres voies ne sont pas demandées."), 1);
   for (const QString& line : LogLines()) EXPECT_FALSE(line.startsWith("Voies enregistrées"));
   for (const TruthRecord& r : sim->Truth()) {
     EXPECT_FALSE(r.speedKmh || r.throttlePct) << r.command;
