@@ -4,6 +4,17 @@
 
 #include "common/Win1252.h"
 
+namespace {
+
+// Bare line ends, spaces or NUL bytes: no answer.
+constexpr std::string_view kBlank("\0\r\n ", 4);
+
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(kBlank) == std::string_view::npos;
+}
+
+}  // namespace
+
 PollingLoop::PollingLoop(AdapterDialogue& adapter, RequestLine& requests, SessionLog& log,
                          LinkCounters& counters, SpeedSampler& sampler)
     : adapter_(adapter), requests_(requests), log_(log), counters_(counters), sampler_(sampler) {}
@@ -14,6 +25,8 @@ void PollingLoop::Forget() {
   requests_.Answered();
   pollInFlight_ = false;
   silent_ = false;
+  outOfStep_ = false;
+  resyncInFlight_ = false;
   link_ = {};
 }
 
@@ -41,6 +54,7 @@ void PollingLoop::Halt() {
 void PollingLoop::HandleAnswer(std::string_view answer, std::optional<std::int64_t> arrivalSteadyUs,
                                std::string_view requestSent) {
   if (requests_.GivenUp()) return LateAnswer(answer, requestSent);
+  if (resyncInFlight_) return InStep(answer);
   requests_.Answered();
   sampler_.AnswerArrived(arrivalSteadyUs);
   silent_ = false;
@@ -52,6 +66,9 @@ void PollingLoop::HandleAnswer(std::string_view answer, std::optional<std::int64
   }
   const bool capturing = sampler_.capturing();
   const AnswerMeaning meaning = adapter_.HandleAnswer(answer);
+  // A prompt with nothing before it may be one left over from a request
+  // whose answer was taken without it: the interface may be busy still.
+  if (meaning.interrupted || IsBlank(answer.substr(0, answer.rfind('>')))) outOfStep_ = true;
   link_.Take(meaning.link);
   const bool stored = Take(meaning);
   if (poll && capturing && sampler_.capturing() && !stored) ++rejected_;
@@ -127,10 +144,28 @@ void PollingLoop::ReturnToReadyWhenIdle() {
 // While a manual command waits, the loop's next request gives way to it.
 void PollingLoop::SendRequest(std::string_view request) {
   if (held_ && adapter_.Phase() == LinkPhase::kObserving) return;
-  pollInFlight_ = true;
   // The line wrote it already, on the prompt just handled.
-  if (requests_.WrittenAhead()) return;
+  if (requests_.WrittenAhead()) {
+    pollInFlight_ = true;
+    return;
+  }
+  const bool inStep = !std::exchange(outOfStep_, false) || !adapter_.HoldsWhileBusy();
+  if (!inStep && request.size() > 1) {
+    resyncInFlight_ = true;
+    requests_.Send("\r");
+    return;
+  }
+  pollInFlight_ = true;
   requests_.Send(request);
+}
+
+// The lone CR's prompt: the line is in step again, and what waited goes.
+void PollingLoop::InStep(std::string_view answer) {
+  resyncInFlight_ = false;
+  requests_.Answered();
+  silent_ = false;
+  adapter_.HandleAnswer(answer);
+  GoOn();
 }
 
 // One garbled or missing answer must not end a run: while observing, an
@@ -166,10 +201,16 @@ bool PollingLoop::RequestTimedOut(std::string_view unfinished) {
   requests_.DisarmRepeat();
   if (!requests_.InFlight()) return true;
   if (requests_.GivenUp()) {
-    // What came in the grace without a prompt is the given-up request's.
+    // What came in the grace without a prompt is the given-up request's;
+    // the interface may still be busy with it.
     requests_.Answered();
+    outOfStep_ = true;
     GoOn();
     return true;
+  }
+  if (resyncInFlight_) {
+    resyncInFlight_ = false;
+    outOfStep_ = true;
   }
   const std::string request = RequestName();
   if (adapter_.Phase() == LinkPhase::kConnecting) {
@@ -180,10 +221,10 @@ bool PollingLoop::RequestTimedOut(std::string_view unfinished) {
   }
   // The answer came, its prompt did not: it is taken as it stands. Bare
   // line ends, spaces or NUL bytes are no answer.
-  constexpr std::string_view kBlank("\0\r\n ", 4);
-  if (unfinished.find_first_not_of(kBlank) != std::string_view::npos) {
+  if (!IsBlank(unfinished)) {
     log_.Append("Pas d'invite de l'interface après la réponse à " + request +
                 " : réponse prise sans elle.");
+    outOfStep_ = true;  // the prompt may still come
     HandleAnswer(unfinished);
     return true;
   }

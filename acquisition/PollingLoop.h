@@ -23,6 +23,13 @@
 // never came leaves behind: after its deadline the line is left alone for
 // kLateGraceMs, and a prompt that comes then is the given-up request's,
 // traced and dropped, so that every answer taken is its own request's.
+// After such a grace, an answer taken without its prompt, or a request the
+// interface dropped on a byte that came while it was busy, the line may be
+// out of step with the interface (a prompt still to come, the rest of a
+// request running as a command): for an interface that must not be
+// interrupted, the next full request then goes out only after a lone CR,
+// which leaves nothing behind and whose one prompt brings the line back in
+// step; its answer is traced and dropped.
 // Besides the dialogues' own set-up steps, it is the one that moves the
 // link's phase; it gathers what the answers established about the link.
 class PollingLoop {
@@ -78,6 +85,7 @@ class PollingLoop {
   void ResumePolling();
   void ReportSilence(std::string_view what);
   void LateAnswer(std::string_view answer, std::string_view requestSent);
+  void InStep(std::string_view answer);
   void GoOn();
   std::string RequestName() const;
   void ArmRepeat(std::string_view answer, const AnswerMeaning& meaning);
@@ -89,8 +97,10 @@ class PollingLoop {
   SpeedSampler& sampler_;
   PollingEvents* events_ = nullptr;
   bool polling_ = false;
-  bool pollInFlight_ = false;  // the request in flight is the loop's own
-  bool silent_ = false;        // a deadline passed since the last answer
+  bool pollInFlight_ = false;    // the request in flight is the loop's own
+  bool silent_ = false;          // a deadline passed since the last answer
+  bool outOfStep_ = false;       // the line may be out of step (see above)
+  bool resyncInFlight_ = false;  // the lone CR that brings it back in step
   int rejected_ = 0;
   std::optional<std::string> held_;
   LinkFacts link_;

@@ -28,4 +28,8 @@ struct AnswerMeaning {
   std::string field;       // the engine speed's hexadecimal digits as received
   ChannelValues channels;  // the engine speed is none when its field does not convert
   LinkFacts link;          // what the answer established; the set-up's end
+  // The interface dropped the request on a byte that came while it was busy
+  // (the ELM327's STOPPED): what followed that byte may be running as a
+  // command, so the line is out of step.
+  bool interrupted = false;
 };

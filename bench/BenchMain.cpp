@@ -17,6 +17,7 @@
 #include "bench/ChannelRows.h"
 #include "bench/ChannelRun.h"
 #include "bench/ChartExportRun.h"
+#include "bench/EngineFirstRows.h"
 #include "bench/LinkProfile.h"
 #include "bench/LinkRows.h"
 #include "bench/LinkRun.h"
@@ -220,6 +221,29 @@ void AddChannelRows(ResultTable& table, const RowFilter& filter) {
   }
 }
 
+// The awkward cars, each against itself with engine speed alone.
+void AddEngineFirstRows(ResultTable& table, const RowFilter& filter) {
+  const ChannelRun run(OBD_SIM_PATH);
+  EngineFirstRows rows(table);
+  const std::vector<std::string> can{"--family", "elm327", "--variant", "genuine",     "--bus",
+                                     "can",      "--baud", "38400",     "--answer-ms", "10"};
+  auto with = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), can.begin(), can.end());
+    return more;
+  };
+  const std::string lying = "lying car CAN 38400 / ECU 10 ms";
+  if (filter.Wants(lying)) {
+    rows.AddLying(
+        lying,
+        run.ByTurns(with({"--lies", "0d,11,0f,05", "--lacks", "33", "--multi-pid", "silent"}), 500,
+                    kChannelRounds));
+  }
+  const std::string split = "split car CAN 38400 / ECU 10 ms";
+  if (filter.Wants(split)) {
+    rows.AddSplit(split, run.ByTurns(with({"--speed-ecu", "second"}), 500, kChannelRounds));
+  }
+}
+
 void AddChartRows(ResultTable& table, const std::string& exportPath) {
   const ChartExportRun run(exportPath);
   for (const SimTiming& timing : {SimTiming::Link(), SimTiming::Realistic()}) {
@@ -236,9 +260,12 @@ void AddChartRows(ResultTable& table, const std::string& exportPath) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  // The window's remembered choices stay the user's own.
+  // The window's remembered choices and kept runs stay the user's own: the
+  // benchmark has a configuration and a data folder of its own.
   const QTemporaryDir config;
   setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+  const QTemporaryDir data;
+  setenv("XDG_DATA_HOME", data.path().toLocal8Bit().constData(), 1);
   QApplication app(argc, argv);
   SetWindowFonts();
   int errors = 0;
@@ -255,6 +282,7 @@ int main(int argc, char* argv[]) {
   AddElm323Rows(table, rows, run, filter);
   AddElm327Rows(rows, run, filter);
   AddChannelRows(table, filter);
+  AddEngineFirstRows(table, filter);
   AddChartRows(table, dir.path().toStdString() + "/export.txt");
   table.Print();
   return errors == 0 ? 0 : 1;

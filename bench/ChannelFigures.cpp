@@ -11,13 +11,19 @@ std::array<bool, ChannelFigures::kChannels> Carried(const ChannelValues& v) {
 
 }  // namespace
 
-ChannelFigures ChannelFigures::Of(const SampleStore& samples, const ChannelStore& channels) {
+ChannelFigures ChannelFigures::Of(const SampleStore& samples, const ChannelStore& channels,
+                                  double fromSeconds) {
   ChannelFigures f;
-  if (samples.sampleCount < 2) return f;
-  const float first = samples.samples.front().Time;
+  int firstKept = 0;
+  while (firstKept < samples.sampleCount &&
+         samples.samples[static_cast<std::size_t>(firstKept)].Time < fromSeconds) {
+    ++firstKept;
+  }
+  if (samples.sampleCount - firstKept < 2) return f;
+  const float first = samples.samples[static_cast<std::size_t>(firstKept)].Time;
   const float last = samples.samples[static_cast<std::size_t>(samples.sampleCount - 1)].Time;
   f.seconds = last - first;
-  f.rpmIntervals = samples.sampleCount - 1;
+  f.rpmIntervals = samples.sampleCount - 1 - firstKept;
   for (int i = 0; i < channels.rowCount; ++i) {
     const ChannelStore::Row& row = channels.rows[static_cast<std::size_t>(i)];
     if (row.Time < first || row.Time > last) continue;

@@ -15,8 +15,10 @@ struct ChannelFigures {
   int rpmIntervals = 0;  // samples less one: the answers within those seconds
   std::array<int, kChannels> values{};
 
-  // The capture's figures; rows outside the samples' span are not counted.
-  static ChannelFigures Of(const SampleStore& samples, const ChannelStore& channels);
+  // The capture's figures from fromSeconds on (the capture's start: 0);
+  // rows outside the samples' span are not counted.
+  static ChannelFigures Of(const SampleStore& samples, const ChannelStore& channels,
+                           double fromSeconds = 0.0);
 
   double RpmPerSecond() const { return seconds > 0 ? rpmIntervals / seconds : 0.0; }
   double PerSecond(Channel c) const { return seconds > 0 ? values[c] / seconds : 0.0; }

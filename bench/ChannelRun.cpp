@@ -1,8 +1,12 @@
 #include "bench/ChannelRun.h"
 
+#include <QTemporaryDir>
+#include <algorithm>
+
 #include "SimProcess.h"
 #include "app/TForm1.h"
 #include "bench/FormDriver.h"
+#include "bench/NoDataTime.h"
 
 namespace {
 
@@ -17,22 +21,32 @@ ChannelRun::Runs ChannelRun::ByTurns(const std::vector<std::string>& simulatorOp
                                      int rounds) const {
   Runs runs;
   for (int round = 0; round < rounds; ++round) {
-    runs.off.Add(Capture(simulatorOptions, false, samples));
-    runs.on.Add(Capture(simulatorOptions, true, samples));
+    runs.off.Add(Run(simulatorOptions, false, samples).all);
+    const Capture on = Run(simulatorOptions, true, samples);
+    runs.on.Add(on.all);
+    runs.onOnceDropped.Add(on.onceDropped);
+    runs.droppedAfterSeconds = std::max(runs.droppedAfterSeconds, on.droppedAfterSeconds);
   }
   return runs;
 }
 
-ChannelFigures ChannelRun::Capture(const std::vector<std::string>& simulatorOptions, bool channels,
-                                   int samples) const {
-  SimProcess sim(simulatorPath_, simulatorOptions);
+ChannelRun::Capture ChannelRun::Run(const std::vector<std::string>& simulatorOptions, bool channels,
+                                    int samples) const {
+  const QTemporaryDir dir;
+  const std::string truthPath = dir.filePath("truth.csv").toStdString();
+  SimProcess sim(simulatorPath_, simulatorOptions, truthPath);
   TForm1 form;
   form.show();
   form.Logic().SetChannelsWanted(channels);
   FormDriver driver(form);
   driver.Connect(sim.DevicePath());
   driver.Capture(samples, TimeoutMs(samples));
-  const ChannelFigures f = ChannelFigures::Of(form.Logic().store(), form.Logic().channels());
   driver.Disconnect();
-  return f;
+  sim.Stop();
+  Capture c;
+  c.all = ChannelFigures::Of(form.Logic().store(), form.Logic().channels());
+  c.droppedAfterSeconds = NoDataForSeconds(sim.Truth());
+  c.onceDropped =
+      ChannelFigures::Of(form.Logic().store(), form.Logic().channels(), c.droppedAfterSeconds);
+  return c;
 }

@@ -15,13 +15,21 @@ class ChannelRun {
   struct Runs {
     ChannelFigures off;
     ChannelFigures on;
+    // With the channels on: from the car's last NO DATA on (the channels it
+    // never gives dropped), and the longest it took in a round.
+    ChannelFigures onOnceDropped;
+    double droppedAfterSeconds = 0.0;
   };
   // So many engine-speed samples a round, in so many rounds of each.
   Runs ByTurns(const std::vector<std::string>& simulatorOptions, int samples, int rounds) const;
 
  private:
-  ChannelFigures Capture(const std::vector<std::string>& simulatorOptions, bool channels,
-                         int samples) const;
+  struct Capture {
+    ChannelFigures all;
+    ChannelFigures onceDropped;
+    double droppedAfterSeconds = 0.0;
+  };
+  Capture Run(const std::vector<std::string>& simulatorOptions, bool channels, int samples) const;
 
   std::string simulatorPath_;
 };

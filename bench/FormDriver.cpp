@@ -1,5 +1,6 @@
 #include "bench/FormDriver.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPushButton>
@@ -28,6 +29,12 @@ bool FormDriver::RunUntil(const std::function<bool()>& done, int timeoutMs) {
 
 // The set-up is over once the phase leaves connecting: proved, or the
 // session ended.
+void FormDriver::TickEngineSpeedOnly() {
+  auto* box = form_.findChild<QCheckBox*>("cbRpmOnly");
+  if (box == nullptr) throw std::runtime_error("no \"Régime seul\" box");
+  box->setChecked(true);
+}
+
 void FormDriver::Connect(const std::string& portPath) {
   const Obd2Vantrel& logic = form_.Logic();
   form_.Logic().SelectPort(portPath);

@@ -12,6 +12,8 @@ class FormDriver {
   explicit FormDriver(TForm1& form) : form_(form) {}
 
   void Click(const char* button);
+  // Ticks "Régime seul": engine speed alone from the next connection on.
+  void TickEngineSpeedOnly();
   // Runs the event loop until done() holds; false when timeoutMs passed first.
   static bool RunUntil(const std::function<bool()>& done, int timeoutMs);
 

@@ -34,6 +34,7 @@ RecordedRun Recorded(const Obd2Vantrel& logic, const ClockOffset& programOrigin)
 LinkFigures LinkRun::Run(TForm1& form, const LinkProfile& profile, int samples) const {
   return Measure(profile, profile.name, [&](const std::string& devicePath) {
     FormDriver driver(form);
+    driver.TickEngineSpeedOnly();  // like the bare client: engine speed alone
     driver.Connect(devicePath);
     driver.Capture(samples, TimeoutMs(profile, samples));
     const RecordedRun run = Recorded(form.Logic(), ProgramOrigin::Measure(form.SteadyClock()));
@@ -52,6 +53,7 @@ LinkFigures LinkRun::RunBareBeside(TForm1& form, const LinkProfile& profile, int
   return Measure(profile, profile.name + " beside", [&](const std::string& devicePath) {
     SimProcess neighbour(simulatorPath_, profile.simulatorOptions);
     FormDriver driver(form);
+    driver.TickEngineSpeedOnly();
     driver.Connect(neighbour.DevicePath());
     driver.Start();
     std::atomic<bool> done = false;

@@ -50,6 +50,12 @@ void Obd2Vantrel::Connect() {
   view_.SetTicking(true);
 }
 
+// Engine speed alone is said once the port is open, before the set-up.
+void Obd2Vantrel::PortOpened() {
+  if (!channelsWanted_) log_.Append("Régime seul : les autres voies ne sont pas demandées.");
+  finder_.Start();
+}
+
 // The polling loop stops with the session: a chip set up on the next
 // connection is not polled before "Observer". A capture ends as a stop ends
 // it: its summary and its chart.

@@ -121,7 +121,11 @@ class Obd2Vantrel : private SessionListener {
   const ChannelStore& channels() const { return *channels_; }
   // Channels besides engine speed are read from the next connection on
   // (off: engine speed alone, at its highest rate).
-  void SetChannelsWanted(bool wanted) { finder_.SetChannelsWanted(wanted); }
+  // "Régime seul" ticked: false; said at the next "Connecter".
+  void SetChannelsWanted(bool wanted) {
+    channelsWanted_ = wanted;
+    finder_.SetChannelsWanted(wanted);
+  }
   // The car the wheel power's log line is figured for.
   void SetVehicle(const VehicleSettings& vehicle) { pullOffer_.SetVehicle(vehicle); }
   const LinkCounters& counters() const { return counters_; }
@@ -131,7 +135,7 @@ class Obd2Vantrel : private SessionListener {
   const RunChart& chart() const { return chart_; }
 
  private:
-  void PortOpened() override { finder_.Start(); }
+  void PortOpened() override;
   void AnswerReceived(std::string_view answer, std::int64_t arrivalSteadyUs,
                       std::string_view requestSent) override {
     HandleAnswer(answer, arrivalSteadyUs, requestSent);
@@ -156,6 +160,7 @@ class Obd2Vantrel : private SessionListener {
   SerialSession session_;
   RequestLine requests_;
   AdapterFinder finder_;
+  bool channelsWanted_ = true;
   SpeedSampler sampler_;
   PollingLoop loop_;
   AcquisitionControl acquisition_;

@@ -7,10 +7,12 @@
 
 namespace {
 
-constexpr std::array<std::pair<CarConfig::MultiPid, std::string_view>, 3> kMultiPids = {{
+constexpr std::array<std::pair<CarConfig::MultiPid, std::string_view>, 5> kMultiPids = {{
     {CarConfig::MultiPid::kInOrder, "in-order"},
     {CarConfig::MultiPid::kReversed, "reversed"},
     {CarConfig::MultiPid::kRefused, "refused"},
+    {CarConfig::MultiPid::kFirstOnly, "first-only"},
+    {CarConfig::MultiPid::kSilent, "silent"},
 }};
 
 // Engine speed (0C) is not among them: the no-rpm scenario leaves it out.

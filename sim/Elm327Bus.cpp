@@ -73,7 +73,9 @@ std::vector<std::int64_t> Elm327Bus::AnswersUs(std::size_t requestBytes,
   std::int64_t us = RequestUs(requestBytes);
   for (const Answering& a : answering) {
     if (Can()) {
-      times.push_back(config_.ecuAnswerUs + a.ecu * kSecondEcuLagUs);
+      // The second ECU lags the engine, or leads it when it gives vehicle speed.
+      const int lags = config_.car.speedFromSecond ? 1 - a.ecu : a.ecu;
+      times.push_back(config_.ecuAnswerUs + lags * kSecondEcuLagUs);
     } else {
       us +=
           config_.kLineP2Us + static_cast<std::int64_t>(a.dataBytes + kKLineFraming) * kKLineByteUs;

@@ -12,10 +12,10 @@
 // from the request's end at the chip, in microseconds.
 //
 // On CAN each ECU answers ecuAnswerUs after the request, the second one
-// 3 ms after the engine; an answer of several frames sends its consecutive
-// frames 1 ms apart, after the chip's flow control. On the K-line the
-// request frame (header, data, checksum) takes its bytes at 10.4 kbaud,
-// then each ECU in turn waits P2 and sends its frame at 10.4 kbaud.
+// 3 ms after the engine (3 ms before it when it gives vehicle speed); an answer of several frames
+// sends its consecutive frames 1 ms apart, after the chip's flow control. On the K-line the request
+// frame (header, data, checksum) takes its bytes at 10.4 kbaud, then each ECU in turn waits P2 and
+// sends its frame at 10.4 kbaud.
 class Elm327Bus {
  public:
   static constexpr std::int64_t kSecondEcuLagUs = 3'000;

@@ -32,6 +32,7 @@ struct Elm327Config {
   CarConfig car = {};                 // on ISO 9141-2 the ECUs answer one PID a request
   int lateAnswer = 0;  // the engine-speed answer (from 1) printed late, once; 0: none
   std::int64_t lateAnswerUs = 1'200'000;  // how late it is
+  bool latePromptOnly = false;            // the late answer's data on time, only its prompt late
 
   static constexpr std::int64_t kMinKLineP2Us = 25'000;  // ISO 9141-2's P2 min
 

@@ -480,6 +480,7 @@ void Elm327Model::PlanRequest(std::int64_t atUs) {
   for (const AnswerFrame& frame : frames) frameUs.push_back(frame.afterUs);
   const Elm327Timing::Schedule schedule = timing_.Plan(frameUs, request_.responseCount);
   if (schedule.takenUs.empty()) {
+    current_.note = "no-data";  // after the chip's timeout, AT ST or the adaptive wait
     Plan(atUs + schedule.promptUs, "NO DATA" + Eol());
   }
   bool losesPrompt = false;
@@ -534,9 +535,9 @@ std::vector<Elm327Model::AnswerFrame> Elm327Model::FramesOf(
   return frames;
 }
 
-// The frame's line when it comes, with the engine's channels whose bytes it
-// completes; losesPrompt set at the engine speed's answer the scenario picks.
-// lateUs: how late this answer and the rest are (the one late answer, once).
+// The frame's line when it comes, with the channels whose bytes it completes
+// (engine speed the engine's only); losesPrompt set at the engine speed's answer the scenario
+// picks. lateUs: how late this answer and the rest are (the one late answer, once).
 void Elm327Model::PlanFrame(const EcuAnswer& answer, std::size_t frame, std::int64_t atUs,
                             bool& losesPrompt, std::int64_t& lateUs) {
   const std::vector<std::uint8_t>& data = answer.reply.data;
@@ -545,7 +546,8 @@ void Elm327Model::PlanFrame(const EcuAnswer& answer, std::size_t frame, std::int
   std::optional<double> rpm;
   SentChannels channels;
   for (const PidValue& v : answer.reply.values) {
-    if (answer.ecu != 0 || v.endByte <= from || v.endByte > to) continue;
+    if (v.endByte <= from || v.endByte > to) continue;
+    if (v.pid == kPidRpm && answer.ecu != 0) continue;  // the engine's counts
     if (v.pid == kPidRpm) {
       rpm = v.value;
       current_.wheelKw = answer.reply.wheelKw;
@@ -556,12 +558,13 @@ void Elm327Model::PlanFrame(const EcuAnswer& answer, std::size_t frame, std::int
   if (answer.ecu == 0 && !data.empty() && data[0] == kNegativeAnswer) current_.note = "refused";
   if (rpm) losesPrompt = scenario_.LosesPromptOf(++speedAnswers_);
   if (rpm && speedAnswers_ == config_.lateAnswer) {
-    current_.note = "late";
+    current_.note = config_.latePromptOnly ? "late-prompt" : "late";
     lateUs = config_.lateAnswerUs;
   }
+  const std::int64_t frameLateUs = config_.latePromptOnly ? 0 : lateUs;
   bool lineError = false;
   std::string text = FrameText(answer, frame, rpm.has_value(), lineError) + Eol();
-  Plan(atUs + lateUs + answer.afterUs +
+  Plan(atUs + frameLateUs + answer.afterUs +
            static_cast<std::int64_t>(frame) * Elm327Bus::kConsecutiveFrameUs,
        std::move(text), Action::kNone, lineError, rpm, channels);
 }

@@ -10,11 +10,11 @@
 
 // One request and its answer as the simulator produced them.
 struct TruthExchange {
-  std::int64_t requestEndUs = 0;       // the request's last byte arrived
-  std::int64_t promptUs = 0;           // the prompt's last bit left
-  std::optional<double> rpm;           // the engine speed the answer encoded
-  std::string command;                 // as executed: a lone CR shows the repeated one
-  std::string note;                    // "interrupted", the kind of corruption, "refused", or empty
+  std::int64_t requestEndUs = 0;  // the request's last byte arrived
+  std::int64_t promptUs = 0;      // the prompt's last bit left
+  std::optional<double> rpm;      // the engine speed the answer encoded
+  std::string command;            // as executed: a lone CR shows the repeated one
+  std::string note;  // "interrupted", the kind of corruption, "refused", "no-data", or empty
   SentChannels channels = {};          // the other channels the answer encoded
   std::optional<double> wheelKw = {};  // the car's power at the wheels at that engine speed
 };

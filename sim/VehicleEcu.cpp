@@ -66,7 +66,15 @@ VehicleEcu::VehicleEcu(const SimScenario& scenario, const CarConfig& car, EcuRol
       role_(role),
       rpmSupported_(scenario.kind != ScenarioKind::kNoRpm) {}
 
+// What its bitmaps say: what it supports, and what it claims without.
+bool VehicleEcu::Announces(std::uint8_t pid) const {
+  return Supports(pid) || (role_ == EcuRole::kEngine && config_.unanswered.test(pid));
+}
+
 bool VehicleEcu::Supports(std::uint8_t pid) const {
+  if (config_.speedFromSecond && pid == kPidSpeed) return role_ == EcuRole::kSecond;
+  if (config_.speedFromSecond && role_ == EcuRole::kSecond) return pid == kPidSupport;
+  if (config_.unanswered.test(pid)) return false;
   if (pid == kPidRpm) return rpmSupported_;
   if (role_ == EcuRole::kSecond) return pid == kPidSupport;
   if (config_.lacking.test(pid)) return false;
@@ -88,6 +96,7 @@ std::optional<EcuReply> VehicleEcu::Answer(const std::vector<std::uint8_t>& requ
   if (request.size() > 2 && config_.multiPid == CarConfig::MultiPid::kRefused) {
     return EcuReply{{kNegativeAnswer, kService01, kWrongFormat}, std::nullopt, {}, std::nullopt};
   }
+  if (request.size() > 2 && config_.multiPid == CarConfig::MultiPid::kSilent) return std::nullopt;
   const std::vector<std::uint8_t> pids = AnsweredPids(request);
   if (pids.empty()) return std::nullopt;
   if (!origin_ && std::find(pids.begin(), pids.end(), kPidRpm) != pids.end()) origin_ = atUs;
@@ -139,7 +148,7 @@ std::vector<std::uint8_t> VehicleEcu::PidData(std::uint8_t pid, std::int64_t sin
 std::vector<std::uint8_t> VehicleEcu::SupportBitmap(std::uint8_t rangePid) const {
   std::uint32_t bits = 0;
   for (int i = 1; i <= kPidsPerBitmap; ++i) {
-    if (Supports(static_cast<std::uint8_t>(rangePid + i))) bits |= 1u << (kPidsPerBitmap - i);
+    if (Announces(static_cast<std::uint8_t>(rangePid + i))) bits |= 1u << (kPidsPerBitmap - i);
   }
   return {static_cast<std::uint8_t>(bits >> 24), static_cast<std::uint8_t>(bits >> 16),
           static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits)};

@@ -47,6 +47,7 @@ class VehicleEcu {
 
  private:
   bool Supports(std::uint8_t pid) const;
+  bool Announces(std::uint8_t pid) const;
   std::vector<std::uint8_t> AnsweredPids(const std::vector<std::uint8_t>& request) const;
   std::vector<std::uint8_t> PidData(std::uint8_t pid, std::int64_t sinceOriginUs) const;
   std::vector<std::uint8_t> SupportBitmap(std::uint8_t rangePid) const;

@@ -52,6 +52,17 @@ std::string ProtocolName(std::string_view line) {
   return Win1252ToUtf8(line);
 }
 
+// "7F 01 78": the ECU's response pending, its real answer to follow before
+// the prompt. Those lines are dropped; an answer of nothing else is NO DATA.
+Elm327Answer WithoutPending(const Elm327Answer& a) {
+  Elm327Answer kept = a;
+  std::erase_if(kept.data, [](const Elm327DataLine& line) {
+    return line.data.size() == 6 && line.data.starts_with("7F") && line.data.ends_with("78");
+  });
+  if (a.kind == Kind::kData && kept.data.empty()) kept.kind = Kind::kNoData;
+  return kept;
+}
+
 }  // namespace
 
 Elm327Dialogue::Elm327Dialogue(const AdapterContext& context) : context_(context) {
@@ -160,7 +171,8 @@ void Elm327Dialogue::Forget() {
   engine_.Forget();
   ecuCount_ = 1;
   pollRequest_ = std::string(elm327::kSpeedPollPrefix) + "\r";
-  bitmaps_.clear();
+  bitmaps_.Clear();
+  reported_.clear();
   schedule_ = {};
   protocol_.clear();
   StartSchedule();
@@ -218,6 +230,7 @@ AnswerMeaning Elm327Dialogue::HandleAnswer(std::string_view answer) {
     case Step::kReady: ReadyAnswered(a); break;
     case Step::kObserving:
       meaning = SpeedPolled(a);
+      meaning.interrupted = a.kind == Kind::kStopped;
       if (step_ == Step::kObserving) NextPoll();
       break;
     case Step::kManualCommand: ManualCommandAnswered(answer, a); break;
@@ -351,51 +364,60 @@ void Elm327Dialogue::CountChecked(const Elm327Answer& a) {
 
 void Elm327Dialogue::AfterCountCheck() {
   schedule_ = {};
-  bitmaps_.clear();
+  bitmaps_.Clear();
   if (!channelsWanted_) return BecomeReady();
   bitmapRange_ = 0;
   Send(Step::kBitmaps, BitmapRequest(bitmapRange_));
 }
 
-// Each bitmap's last bit announces the next one. A car that answers none
-// has engine speed alone.
+// Each bitmap's last bit announces the next one; every ECU's line counts.
+// A car that answers none has engine speed alone.
 void Elm327Dialogue::BitmapAnswered(const Elm327Answer& a) {
   if (IsRestart(a)) return TryAgain(a);
-  const std::optional<std::string> line = engine_.ServiceLineIn(a, headersOn_);
-  const std::optional<std::uint32_t> bits =
-      line ? elm327_payload::Bitmap(*line, bitmapRange_) : std::nullopt;
-  if (!bits) {
+  if (!bitmaps_.Take(a, bitmapRange_, headersOn_, engine_.Header())) {
     if (a.kind != Kind::kNoData && a.kind != Kind::kData) Report(a);
     return ChooseChannels();
   }
-  bitmaps_.push_back(*bits);
-  if ((*bits & 1u) == 0 || bitmapRange_ >= kLastRange) return ChooseChannels();
+  if (!bitmaps_.AnnouncesNext(bitmapRange_) || bitmapRange_ >= kLastRange) {
+    return ChooseChannels();
+  }
   bitmapRange_ = static_cast<std::uint8_t>(bitmapRange_ + kRangeStep);
   Send(Step::kBitmaps, BitmapRequest(bitmapRange_));
 }
 
-// The channels the bitmaps announce are asked; one line names them, one the
-// channels the car lacks.
+// The channels the bitmaps announce are asked: with engine speed those the
+// engine alone gives, on their own those another ECU gives (see
+// Elm327PollSchedule). One line names them, one the channels the car
+// lacks, one those asked on their own.
 void Elm327Dialogue::ChooseChannels() {
   std::vector<std::uint8_t> fast;
   std::vector<std::uint8_t> slow;
+  std::vector<std::uint8_t> alone;
   std::string kept = "régime moteur";
   std::string lacking;
+  std::string others;
   RecordedChannels recorded;
   for (const Channel& c : kChannels) {
-    const std::size_t map = static_cast<std::size_t>((c.pid - 1) / 32);
-    const int bit = 31 - (c.pid - 1) % 32;
-    const bool supported = map < bitmaps_.size() && ((bitmaps_[map] >> bit) & 1u) != 0;
+    const bool another = bitmaps_.FromAnother(c.pid);
+    const bool supported = another || bitmaps_.FromEngine(c.pid);
     std::string& names = supported ? kept : lacking;
     names += (names.empty() ? "" : ", ") + std::string(c.name);
-    if (supported) (c.fast ? fast : slow).push_back(c.pid);
+    if (another) {
+      alone.push_back(c.pid);
+      others += (others.empty() ? "" : ", ") + std::string(c.name);
+    } else if (supported) {
+      (c.fast ? fast : slow).push_back(c.pid);
+    }
     recorded.*c.recorded = supported;
   }
   established_.channels = recorded;
   const bool several = established_.protocol.value_or(protocol_).find("15765") != std::string::npos;
-  schedule_ = Elm327PollSchedule(std::move(fast), std::move(slow), several);
+  schedule_ = Elm327PollSchedule(std::move(fast), std::move(slow), several, std::move(alone));
   context_.log.Append("Voies enregistrées : " + kept + ".");
   if (!lacking.empty()) context_.log.Append("Voies absentes du véhicule : " + lacking + ".");
+  if (!others.empty()) {
+    context_.log.Append("Voies d'un autre calculateur, demandées seules : " + others + ".");
+  }
   BecomeReady();
 }
 
@@ -447,8 +469,9 @@ AnswerMeaning Elm327Dialogue::SpeedPolled(const Elm327Answer& a) {
         "chaque fois.");
     return {};
   }
-  if (Refused(a)) return {};
-  const std::optional<std::string> line = EngineSpeed(a);
+  const Elm327Answer answer = WithoutPending(a);
+  const std::optional<std::string> line = EngineSpeed(answer);
+  const Elm327ScheduleChange change = Weigh(answer, line.has_value());
   if (line) {
     AnswerMeaning meaning =
         AnswerMeaning::EngineSpeed("410C" + std::string(elm327_payload::EngineSpeedField(*line)));
@@ -457,31 +480,65 @@ AnswerMeaning Elm327Dialogue::SpeedPolled(const Elm327Answer& a) {
     meaning.channels.engineSpeed = rpm;
     return meaning;
   }
-  return ChannelsPolled(a);
+  return ChannelsPolled(answer, change.refused);
 }
 
 // An answer without engine speed to a request of other channels.
-AnswerMeaning Elm327Dialogue::ChannelsPolled(const Elm327Answer& a) {
+AnswerMeaning Elm327Dialogue::ChannelsPolled(const Elm327Answer& a, bool refusalSaid) {
   const std::optional<std::string> line = engine_.ServiceLineIn(a, headersOn_);
   if (schedule_.AsksOthers() && line) {
     AnswerMeaning meaning = AnswerMeaning::Channels(elm327_payload::Channels(*line));
     if (meaning.kind == AnswerMeaning::Kind::kChannels) return meaning;
   }
-  Report(a);
+  // Another ECU's channel, asked on its own.
+  for (const Elm327DataLine& other : a.data) {
+    AnswerMeaning meaning = AnswerMeaning::Channels(elm327_payload::Channels(other.data));
+    if (schedule_.AsksOthers() && meaning.kind == AnswerMeaning::Kind::kChannels) return meaning;
+  }
+  if (!refusalSaid) ReportOnce(a);
   return {};
 }
 
-// A car that refuses several PIDs in one request ("7F 01 12") is asked one
-// at a time from then on, said once.
-bool Elm327Dialogue::Refused(const Elm327Answer& a) {
-  if (!schedule_.Several() || a.kind != Kind::kData) return false;
-  const bool refused = std::any_of(a.data.begin(), a.data.end(), [](const Elm327DataLine& l) {
-    return l.data.starts_with("7F01");
-  });
-  if (!refused) return false;
-  schedule_.OnePerRequest();
-  context_.log.Append("Le véhicule refuse plusieurs PID dans une requête : un PID par requête.");
-  return true;
+// Only the car's own answers count: data, or NO DATA. A chip's error or an
+// interrupted request says nothing of what the car gives.
+Elm327ScheduleChange Elm327Dialogue::Weigh(const Elm327Answer& a, bool engineSpeed) {
+  if (a.kind != Kind::kData && a.kind != Kind::kNoData) return {};
+  Elm327PollReply reply;
+  reply.engineSpeed = engineSpeed;
+  for (const Elm327DataLine& line : a.data) {
+    const std::vector<std::uint8_t> pids = elm327_payload::Pids(line.data);
+    reply.pids.insert(reply.pids.end(), pids.begin(), pids.end());
+    reply.refused = reply.refused || line.data.starts_with("7F01");
+  }
+  const Elm327ScheduleChange change = schedule_.Answered(pollIndex_, reply);
+  SayChange(change);
+  return change;
+}
+
+void Elm327Dialogue::SayChange(const Elm327ScheduleChange& change) {
+  if (change.onePerRequest && change.refused) {
+    context_.log.Append("Le véhicule refuse plusieurs PID dans une requête : un PID par requête.");
+  } else if (change.onePerRequest) {
+    context_.log.Append(
+        "Le véhicule ne répond pas à plusieurs PID dans une requête : un PID par requête.");
+  }
+  if (change.dropped.empty()) return;
+  std::string names;
+  for (const Channel& c : kChannels) {
+    if (std::find(change.dropped.begin(), change.dropped.end(), c.pid) == change.dropped.end()) {
+      continue;
+    }
+    names += (names.empty() ? "" : ", ") + std::string(c.name);
+  }
+  context_.log.Append(change.dropped.size() > 1
+                          ? "Voies abandonnées : " + names + " (le véhicule ne les donne pas)."
+                          : "Voie abandonnée : " + names + " (le véhicule ne la donne pas).");
+}
+
+void Elm327Dialogue::ReportOnce(const Elm327Answer& a) {
+  const bool refusal = a.kind == Kind::kNoData || a.kind == Kind::kData;
+  if (refusal && !reported_.insert(a.kind == Kind::kData ? "data" : "no data").second) return;
+  Report(a);
 }
 
 // The engine's speed in an answer. An ECU picked with headers on at another

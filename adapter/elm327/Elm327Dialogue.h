@@ -1,12 +1,14 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "adapter/AdapterContext.h"
 #include "adapter/FamilyDialogue.h"
 #include "adapter/elm327/Elm327Answer.h"
+#include "adapter/elm327/Elm327Bitmaps.h"
 #include "adapter/elm327/Elm327EngineEcu.h"
 #include "adapter/elm327/Elm327PollSchedule.h"
 #include "common/LinkFacts.h"
@@ -102,8 +104,12 @@ class Elm327Dialogue : public FamilyDialogue {
   void StartSchedule();
   void NextPoll();
   std::string PollText(long n) const;
-  bool Refused(const Elm327Answer& a);
-  AnswerMeaning ChannelsPolled(const Elm327Answer& a);
+  // What the answer held, weighed by the schedule; its changes said once.
+  Elm327ScheduleChange Weigh(const Elm327Answer& a, bool engineSpeed);
+  void SayChange(const Elm327ScheduleChange& change);
+  AnswerMeaning ChannelsPolled(const Elm327Answer& a, bool refusalSaid);
+  // A channel's refusal or silence: its line the first time only.
+  void ReportOnce(const Elm327Answer& a);
   void ReadyAnswered(const Elm327Answer& a);
   AnswerMeaning SpeedPolled(const Elm327Answer& a);
   void ManualCommandAnswered(std::string_view raw, const Elm327Answer& a);
@@ -136,7 +142,8 @@ class Elm327Dialogue : public FamilyDialogue {
   std::string pollRequest_;  // the engine-speed request alone, as the count check left it
   bool channelsWanted_ = false;
   std::uint8_t bitmapRange_ = 0;  // of the bitmap awaited
-  std::vector<std::uint32_t> bitmaps_;
+  Elm327Bitmaps bitmaps_;
+  std::set<std::string> reported_;  // the channels' refusals logged this connection
   Elm327PollSchedule schedule_;
   long pollIndex_ = 0;
   std::string asked_;      // the request in flight, then the next, with its CR

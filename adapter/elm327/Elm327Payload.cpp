@@ -67,6 +67,12 @@ std::optional<std::uint32_t> Bitmap(std::string_view data, std::uint8_t rangePid
   return bits;
 }
 
+std::vector<std::uint8_t> Pids(std::string_view data) {
+  std::vector<std::uint8_t> pids;
+  EachPid(data, [&](int pid, std::size_t) { pids.push_back(static_cast<std::uint8_t>(pid)); });
+  return pids;
+}
+
 bool HoldsEngineSpeed(std::string_view data) {
   return !EngineSpeedField(data).empty();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "common/ChannelValues.h"
 
@@ -15,6 +16,8 @@ namespace elm327_payload {
 ChannelValues Channels(std::string_view data);
 // The support bitmap of PID rangePid (00, 20, 40) the answer carries, if any.
 std::optional<std::uint32_t> Bitmap(std::string_view data, std::uint8_t rangePid);
+// The PIDs the answer holds, in its order, up to the first it cannot decode.
+std::vector<std::uint8_t> Pids(std::string_view data);
 // True when the answer holds PID 0C and its two bytes.
 bool HoldsEngineSpeed(std::string_view data);
 // The engine speed's four hex digits, as received; empty when absent.

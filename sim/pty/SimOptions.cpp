@@ -59,9 +59,14 @@ const char* const SimOptions::kUsage =
     "  request, on ISO 9141 the first PID of a request only.\n"
     "  --multi-pid NAME       CAN: how the car takes several PIDs in one request: in-order\n"
     "                         (default: one answer, the PIDs in the request's order),\n"
-    "                         reversed (the same in reverse order) or refused (7F 01 12)\n"
+    "                         reversed (the same in reverse order), refused (7F 01 12),\n"
+    "                         first-only (the first PID only) or silent (NO DATA)\n"
     "  --lacks PIDS           channels the car lacks, hex PIDs among 05,0D,0F,11,33\n"
     "                         separated by commas: NO DATA, and the bitmaps say so\n"
+    "  --lies PIDS            channels the bitmaps announce that the car never answers,\n"
+    "                         as --lacks: NO DATA, after the chip's timeout (AT ST)\n"
+    "  --speed-ecu second     vehicle speed from a second ECU (7E9) that answers before\n"
+    "                         the engine and gives nothing else (sets --ecus 2)\n"
     "  --intake-c N           the intake air temperature, -40 to 215 C (default 21)\n"
     "  --baro-kpa N           the barometric pressure, 0 to 255 kPa (default 101)\n"
     "                         (the two set the density of the air the car's drag meets)\n"
@@ -69,6 +74,7 @@ const char* const SimOptions::kUsage =
     "  --late-answer N        the N-th engine-speed answer comes late, once (the chip busy\n"
     "                         until then; a byte received meanwhile stops it)\n"
     "  --late-ms N            how late, in milliseconds (default 1200)\n"
+    "  --late-prompt N        the same, its data line on time and only its prompt late\n"
     "  --coast-down           after each pull the driver declutches: the engine idles while\n"
     "                         the car rolls for 20 s, slowed by its rolling resistance and\n"
     "                         drag alone (1250 kg, 3 % rotating inertia declutched, Crr\n"
@@ -77,13 +83,23 @@ const char* const SimOptions::kUsage =
 
 namespace {
 
-constexpr std::array<std::string_view, 15> kElm327Only = {"--variant",        "--bus",
-                                                          "--baud",           "--ecus",
-                                                          "--answer-ms",      "--p2-ms",
-                                                          "--trailing-space", "--multi-pid",
-                                                          "--lacks",          "--intake-c",
-                                                          "--baro-kpa",       "--late-answer",
-                                                          "--late-ms",        "--full-throttle-pct",
+constexpr std::array<std::string_view, 18> kElm327Only = {"--variant",
+                                                          "--bus",
+                                                          "--baud",
+                                                          "--ecus",
+                                                          "--answer-ms",
+                                                          "--p2-ms",
+                                                          "--trailing-space",
+                                                          "--multi-pid",
+                                                          "--lacks",
+                                                          "--intake-c",
+                                                          "--baro-kpa",
+                                                          "--late-answer",
+                                                          "--late-ms",
+                                                          "--lies",
+                                                          "--speed-ecu",
+                                                          "--late-prompt",
+                                                          "--full-throttle-pct",
                                                           "--coast-down"};
 constexpr std::array<std::string_view, 1> kElm323Only = {"--timing"};
 
@@ -113,6 +129,13 @@ void ApplyCar(CarConfig& car, const std::string& name, const std::string& value,
     const auto pids = CarConfig::ChannelPids(value);
     if (pids) car.lacking = *pids;
     error = pids ? "" : "--lacks takes PIDs among 05,0D,0F,11,33: " + value;
+  } else if (name == "--lies") {
+    const auto pids = CarConfig::ChannelPids(value);
+    if (pids) car.unanswered = *pids;
+    error = pids ? "" : "--lies takes PIDs among 05,0D,0F,11,33: " + value;
+  } else if (name == "--speed-ecu") {
+    car.speedFromSecond = value == "second";
+    error = value == "second" || value == "engine" ? "" : "--speed-ecu takes engine or second";
   } else if (name == "--intake-c") {
     const bool ok =
         ParseNumber(value, car.intakeAirC) && car.intakeAirC >= -40 && car.intakeAirC <= 215;
@@ -131,8 +154,9 @@ void ApplyCar(CarConfig& car, const std::string& name, const std::string& value,
 void ApplyElm327(Elm327Config& c, const std::string& name, const std::string& value,
                  std::string& error) {
   if (name == "--multi-pid" || name == "--lacks" || name == "--intake-c" || name == "--baro-kpa" ||
-      name == "--full-throttle-pct") {
+      name == "--full-throttle-pct" || name == "--lies" || name == "--speed-ecu") {
     ApplyCar(c.car, name, value, error);
+    if (c.car.speedFromSecond) c.ecuCount = 2;
   } else if (name == "--variant") {
     const auto variant = Elm327Config::VariantNamed(value);
     if (variant) c.variant = *variant;
@@ -152,9 +176,10 @@ void ApplyElm327(Elm327Config& c, const std::string& name, const std::string& va
     const bool ok =
         ParseDuration(value, 1e3, c.kLineP2Us) && c.kLineP2Us >= Elm327Config::kMinKLineP2Us;
     error = ok ? "" : "--p2-ms takes 25 or more: " + value;
-  } else if (name == "--late-answer") {
+  } else if (name == "--late-answer" || name == "--late-prompt") {
     const bool ok = ParseNumber(value, c.lateAnswer) && c.lateAnswer > 0;
-    error = ok ? "" : "--late-answer takes a number from 1: " + value;
+    c.latePromptOnly = name == "--late-prompt";
+    error = ok ? "" : name + " takes a number from 1: " + value;
   } else if (name == "--late-ms") {
     error = ParseDuration(value, 1e3, c.lateAnswerUs) ? "" : "bad number of milliseconds: " + value;
   } else {  // --answer-ms

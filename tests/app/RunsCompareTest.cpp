@@ -18,7 +18,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "DialogPlayer.h"
 #include "EventLoop.h"
 #include "WindowFixture.h"
 #include "app/RunView.h"
@@ -99,12 +101,9 @@ class RunsCompareTest : public WindowFixture {
     return nullptr;
   }
   // Answers the next question box as a person would.
-  static void AnswerNextBox(QMessageBox::StandardButton answer) {
-    QTimer::singleShot(50, [answer] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        box->button(answer)->click();
-      }
-    });
+  void AnswerNextBox(QMessageBox::StandardButton answer) {
+    answerer_ = std::make_unique<DialogPlayer<QMessageBox>>(
+        [answer](QMessageBox& box) { box.button(answer)->click(); });
   }
   static QStringList SeriesNames(QChartView* view) {
     QStringList names;
@@ -117,6 +116,9 @@ class RunsCompareTest : public WindowFixture {
 
   static inline std::filesystem::path home;
   static inline std::filesystem::path runs;
+
+ private:
+  std::unique_ptr<DialogPlayer<QMessageBox>> answerer_;
 };
 
 TEST_F(RunsCompareTest, KeptRunsAreListedNewestFirst) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "DialogPlayer.h"
 #include "EventLoop.h"
 #include "WindowFixture.h"
 #include "app/TForm1.h"
@@ -255,19 +256,15 @@ TEST_F(TForm1Test, HiddenControlsHandSimulatedAnswersOver) {
 
 // Closes the next modal message box, noting its caption and text.
 struct BoxCloser {
-  BoxCloser() {
-    QTimer::singleShot(50, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        caption = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        box->accept();
-      }
-    });
-  }
   QString caption;
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
+  DialogPlayer<QMessageBox> player{[this](QMessageBox& box) {
+    caption = box.windowTitle();
+    text = box.text();
+    icon = box.icon();
+    box.accept();
+  }};
 };
 
 TEST_F(TForm1Test, AboutBoxCarriesTheApplicationTitle) {

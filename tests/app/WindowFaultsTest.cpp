@@ -16,6 +16,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "DialogPlayer.h"
 #include "EventLoop.h"
 #include "PseudoTerminal.h"
 #include "WindowFixture.h"
@@ -77,19 +78,15 @@ TEST_F(WindowFaultsTest, LogOpensAtTheFirstHelpLineAndFollowsLaterLines) {
 // Closes the next modal message box, noting its text and how many lines its
 // label draws.
 struct BoxReader {
-  BoxReader() {
-    QTimer::singleShot(50, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        text = box->text();
-        if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) {
-          drawnLines = label->sizeHint().height() / label->fontMetrics().lineSpacing();
-        }
-        box->accept();
-      }
-    });
-  }
   QString text;
   int drawnLines = 0;
+  DialogPlayer<QMessageBox> player{[this](QMessageBox& box) {
+    text = box.text();
+    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) {
+      drawnLines = label->sizeHint().height() / label->fontMetrics().lineSpacing();
+    }
+    box.accept();
+  }};
 };
 
 TEST_F(WindowFaultsTest, AboutBoxPartsTheCreditsWithOneBreak) {

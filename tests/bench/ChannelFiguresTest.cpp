@@ -62,6 +62,21 @@ TEST(ChannelFigures, CountsEachChannelWithinTheSamplesSpan) {
   EXPECT_DOUBLE_EQ(f.PerSecond(C::kIntakeAir), 0.5);
 }
 
+// From a time on: the samples before it and their rows are left out.
+TEST(ChannelFigures, FromATimeOnCountsWhatFollows) {
+  Capture c;
+  for (int i = 0; i < 5; ++i) {
+    const float t = 1.0f + 0.5f * static_cast<float>(i);
+    c.Sample(t);
+    c.Row(t, i < 2 ? WithSpeed(Rpm()) : Rpm());
+  }
+  const C f = C::Of(*c.samples, *c.channels, 1.9);
+  EXPECT_DOUBLE_EQ(f.seconds, 1.0);
+  EXPECT_EQ(f.rpmIntervals, 2);
+  EXPECT_EQ(f.values[C::kSpeed], 0);
+  EXPECT_DOUBLE_EQ(C::Of(*c.samples, *c.channels, 2.9).RpmPerSecond(), 0.0);  // one sample left
+}
+
 TEST(ChannelFigures, NoRateFromFewerThanTwoSamples) {
   Capture c;
   c.Sample(1.0f);

@@ -21,8 +21,10 @@ TEST_F(ConnectionTest, ConnectOpensSendsResetThenSwitchesControls) {
   logic.Connect();
   EXPECT_EQ(port.openedName, "ttyS0");
   EXPECT_EQ(port.written, "atz\r");
-  EXPECT_EQ(log.lines, (std::vector<std::string>{"\r\nOuverture du port ttyS0",
-                                                 "Réinitialisation de l'interface"}));
+  EXPECT_EQ(log.lines,
+            (std::vector<std::string>{"\r\nOuverture du port ttyS0",
+                                      "Régime seul : les autres voies ne sont pas demandées.",
+                                      "Réinitialisation de l'interface"}));
   EXPECT_EQ(LinkState(), stResetSent);
   EXPECT_EQ(view.phase, LinkPhase::kConnecting);
   EXPECT_TRUE(view.ticking);
@@ -58,8 +60,8 @@ TEST_F(ConnectionTest, ManualCommandLogsSetsStateAndSends) {
   logic.Connect();
   logic.SendManualCommand("010c");
   logic.SendManualCommand("");
-  EXPECT_EQ(log.lines[2], "Envoi de commande >010c");
-  EXPECT_EQ(log.lines[3], "Envoi de commande >");
+  EXPECT_EQ(log.lines[3], "Envoi de commande >010c");
+  EXPECT_EQ(log.lines[4], "Envoi de commande >");
   EXPECT_EQ(port.written, "atz\r010c\r\r");
   EXPECT_EQ(LinkState(), stManualCommand);
 }
@@ -68,8 +70,8 @@ TEST_F(ConnectionTest, ManualCommandLogsSetsStateAndSends) {
 TEST_F(ConnectionTest, LostDeviceIsReportedAndTheSessionStaysConnected) {
   logic.Connect();
   port.events->Lost("Input/output error");
-  EXPECT_EQ(log.lines.size(), 3u);
-  EXPECT_EQ(log.lines[2], "Liaison perdue avec l'interface : Input/output error");
+  EXPECT_EQ(log.lines.size(), 4u);
+  EXPECT_EQ(log.lines[3], "Liaison perdue avec l'interface : Input/output error");
   EXPECT_EQ(LinkState(), stResetSent);
   EXPECT_EQ(view.phase, LinkPhase::kConnecting);
   EXPECT_TRUE(view.lost);
@@ -83,7 +85,7 @@ TEST_F(ConnectionTest, ReconnectKeepsCountersButNotACutOffAnswer) {
   logic.SelectPort("ttyUSB0");
   logic.Connect();
   EXPECT_EQ(port.openedName, "ttyUSB0");
-  EXPECT_EQ(log.lines[3], "\r\nOuverture du port ttyUSB0");
+  EXPECT_EQ(log.lines[4], "\r\nOuverture du port ttyUSB0");
   EXPECT_EQ(LinkState(), stResetSent);
   EXPECT_EQ(logic.session().rxBuffer(), "");
   EXPECT_EQ(counters.bytesReceived, 4);

@@ -292,11 +292,17 @@ TEST_F(Elm327LogicTest, CloneThatRefusesTheRepeatGetsTheFullRequest) {
 TEST_F(Elm327LogicTest, ErrorAnswersWhilePollingAreLoggedAndPollingGoesOn) {
   ProveElm327Link();
   logic.StartCapture();
-  for (const char* error : {"NO DATA\r\r>", "STOPPED\r\r>", "CAN ERROR\r\r>", "41 0\x8f\r\r>"}) {
+  // After STOPPED the rest of the request may run as a command: a lone CR
+  // brings the line back in step, and its answer (here CAN ERROR) is dropped.
+  const std::pair<const char*, const char*> exchanges[] = {{"NO DATA\r\r>", "010C1\r"},
+                                                           {"STOPPED\r\r>", "\r"},
+                                                           {"CAN ERROR\r\r>", "010C1\r"},
+                                                           {"41 0\x8f\r\r>", "010C1\r"}};
+  for (const auto& [error, written] : exchanges) {
     port.written.clear();
     const size_t lines = log.lines.size();
     Answer(error);
-    EXPECT_EQ(port.written, "010C1\r") << error;
+    EXPECT_EQ(port.written, written) << error;
     EXPECT_GE(log.lines.size(), lines + 2) << error;  // the trace and what it means
   }
   EXPECT_EQ(logic.store().sampleCount, 0);
@@ -408,8 +414,9 @@ struct Silence {
 // the grace after it, then polling asks again, a stopped loop or a manual
 // command returns to ready.
 TEST_F(Elm327LogicTest, DeadlineOfARequestWhosePromptNeverCame) {
+  // Polling, the chip may still be busy at the grace's end: a lone CR first.
   const std::vector<Silence> rows = {
-      {"polling", [](Obd2Vantrel& l) { l.StartCapture(); }, 1000, "010C1\r", LinkPhase::kObserving,
+      {"polling", [](Obd2Vantrel& l) { l.StartCapture(); }, 1000, "\r", LinkPhase::kObserving,
        "Pas de réponse de l'interface à la requête 010C1 : nouvelle requête."},
       {"stopped",
        [](Obd2Vantrel& l) {
@@ -450,6 +457,8 @@ TEST_F(Elm327LogicTest, PollingGoesOnAfterALostPromptAndSaysItOnce) {
   Answer(kSpeed);
   logic.WatchdogRang();
   logic.WatchdogRang();
+  Answer(kSpeed);  // the lone CR's, which brings the line back in step: dropped
+  EXPECT_EQ(logic.store().sampleCount, 1);
   Answer(kSpeed);
   EXPECT_EQ(logic.store().sampleCount, 2);
   EXPECT_EQ(logic.phase(), LinkPhase::kObserving);
@@ -487,6 +496,39 @@ TEST_F(Elm327LogicTest, LateAnswerInTheGraceIsDroppedAndTheLineGoesOnWithOneRequ
             2u);
 }
 
+// A request that outlives its deadline and the grace, the chip still busy
+// with it: a lone CR brings the line back in step (the chip's STOPPED is its
+// answer, and nothing of it is left to run as a command), then the full
+// request. A STOPPED while polling is never answered by a request that
+// interrupts again: the rest of the interrupted request runs as a command
+// ("?"), and a lone CR waits for it.
+TEST_F(Elm327LogicTest, LineComesBackInStepAfterTheGraceAndAfterStopped) {
+  ProveElm327Link();
+  logic.StartCapture();
+  Answer(kSpeed);
+  port.written.clear();
+  logic.WatchdogRang();  // the deadline
+  logic.WatchdogRang();  // the grace
+  EXPECT_EQ(port.written, "\r");
+  // Each answer, then what the loop writes after it.
+  const std::vector<std::pair<std::string, std::string>> exchanges = {
+      {"STOPPED\r\r>", "010C1\r"},  // the lone CR's answer: in step
+      {kSpeed, "\r"},
+      {"STOPPED\r\r>", "\r"},  // interrupted: the rest may run as a command
+      {"?\r\r>", "010C1\r"},   // that command's answer, taken for the lone CR's
+      {kSpeed, "\r"},
+      {"\r>", "\r"},  // a prompt with nothing before it: maybe one left over
+      {kSpeed, "010C1\r"},
+      {kSpeed, "\r"},
+  };
+  for (const auto& [answer, written] : exchanges) {
+    port.written.clear();
+    Answer(answer);
+    EXPECT_EQ(port.written, written) << testing::PrintToString(answer);
+  }
+  EXPECT_EQ(logic.store().sampleCount, 4);
+}
+
 // "Démarrer" in the grace after a manual command's deadline: the first poll
 // waits for the late prompt or the grace's end, and never cuts into it.
 TEST_F(Elm327LogicTest, CaptureStartedInTheGraceSendsItsFirstPollAfterIt) {
@@ -498,7 +540,9 @@ TEST_F(Elm327LogicTest, CaptureStartedInTheGraceSendsItsFirstPollAfterIt) {
   logic.StartCapture();
   EXPECT_EQ(port.written, "");
   logic.WatchdogRang();  // the grace
-  EXPECT_EQ(port.written, "010C1\r");
+  EXPECT_EQ(port.written, "\r");
+  Answer("OK\r\r>");  // the lone CR's: the line is in step
+  EXPECT_EQ(port.written, "\r010C1\r");
   Answer(kSpeed);
   EXPECT_EQ(logic.store().sampleCount, 1);
 }
@@ -571,7 +615,7 @@ TEST_F(Elm327LogicTest, BlankBytesBeforeTheDeadlineAreNoAnswer) {
   logic.WatchdogRang();
   EXPECT_EQ(port.written, "");
   logic.WatchdogRang();  // the grace
-  EXPECT_EQ(port.written, "010C1\r");
+  EXPECT_EQ(port.written, "\r");
   EXPECT_EQ(Count("Pas de réponse de l'interface à la requête 010C1 : nouvelle requête."), 1u);
 }
 

@@ -165,6 +165,7 @@ TEST_F(ChannelsRunTest, ChannelsOffRecordEngineSpeedAlone) {
   form.Logic().SetChannelsWanted(false);
   auto sim = StartCar({});
   ASSERT_TRUE(Record(*sim, 100));
+  EXPECT_EQ(LogLines().count("Régime seul : les autres voies ne sont pas demandées."), 1);
   for (const QString& line : LogLines()) EXPECT_FALSE(line.startsWith("Voies enregistrées"));
   for (const TruthRecord& r : sim->Truth()) {
     EXPECT_FALSE(r.speedKmh || r.throttlePct) << r.command;
@@ -204,6 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--lacks", "0d,33"},
                  "Voies absentes du véhicule : vitesse, pression atmosphérique.",
                  false},
+        FaultRow{"AnswersTheFirstPidOnly",
+                 {"--multi-pid", "first-only"},
+                 "Le véhicule ne répond pas à plusieurs PID dans une requête : un PID par requête.",
+                 true},
         FaultRow{"AnswersInItsOwnOrder",
                  {"--multi-pid", "reversed"},
                  "Voies enregistrées : régime moteur, vitesse, papillon, air admis, pression "

@@ -19,19 +19,13 @@
 #include <functional>
 #include <iterator>
 
+#include "DialogPlayer.h"
 #include "NamedPipe.h"
 #include "WindowSession.h"
 #include "journal/JournalFormat.h"
 #include "journal/RunReader.h"
 
 namespace {
-
-// The path typed in the dialog's file name box, as a person does. The
-// dialog's selectFile leaves the box alone while it has the focus, which the
-// box may or may not have by then.
-void TypeFileName(QFileDialog& dialog, const std::string& path) {
-  dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
-}
 
 std::string Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -139,21 +133,16 @@ TEST_F(JournalRunTest, ShortcutOpensTheDialogInTheRunsFolder) {
   std::ofstream(path) << "# OBD2Vantrel run, format 1\n0.05;1000\n0.1;1100\n";
   QString shownFolder;
   QString title;
-  QTimer chooser;  // plays the user once the dialog is up
-  QObject::connect(&chooser, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) return;
-    chooser.stop();
-    shownFolder = dialog->directory().absolutePath();
-    title = dialog->windowTitle();
-    TypeFileName(*dialog, path);
-    static_cast<QDialog*>(dialog)->accept();
+  const DialogPlayer<QFileDialog> chooser([&](QFileDialog& dialog) {
+    shownFolder = dialog.directory().absolutePath();
+    title = dialog.windowTitle();
+    ChooseFileName(dialog, QString::fromStdString(path));
   });
-  chooser.start(10);
   QShortcut* shortcut = form.findChild<QShortcut*>();
   ASSERT_NE(shortcut, nullptr);
   EXPECT_EQ(shortcut->key(), QKeySequence(QKeySequence::Open));
   emit shortcut->activated();
+  EXPECT_TRUE(chooser.played());
   EXPECT_EQ(shownFolder.toStdString(), runs);
   EXPECT_EQ(title, "Ouvrir un enregistrement");
   EXPECT_EQ(SampleCount(), 2);
@@ -172,16 +161,11 @@ TEST_F(JournalRunTest, NamedPipeAsARunIsRefusedAtOnce) {
       {"drop", [&] { EXPECT_TRUE(Drop(form, pipe.path())); }},
       {"Ctrl+O",
        [&] {
-         QTimer chooser;  // plays the user once the dialog is up
-         QObject::connect(&chooser, &QTimer::timeout, [&] {
-           auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-           if (dialog == nullptr) return;
-           chooser.stop();
-           TypeFileName(*dialog, pipe.path());
-           static_cast<QDialog*>(dialog)->accept();
+         const DialogPlayer<QFileDialog> chooser([&](QFileDialog& dialog) {
+           ChooseFileName(dialog, QString::fromStdString(pipe.path()));
          });
-         chooser.start(10);
          emit form.findChild<QShortcut*>()->activated();
+         EXPECT_TRUE(chooser.played());
        }},
   };
   for (const auto& [road, open] : roads) {

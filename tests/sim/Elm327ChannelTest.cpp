@@ -41,6 +41,18 @@ CarConfig Lacking(std::string_view pids) {
   return {.lacking = *CarConfig::ChannelPids(pids)};
 }
 
+// The lying car: its bitmaps announce vehicle speed and throttle, which it
+// never gives, and it keeps silent to several PIDs in one request.
+Elm327Config LyingCar() {
+  return {.car = {.multiPid = CarConfig::MultiPid::kSilent,
+                  .unanswered = *CarConfig::ChannelPids("0d,11")}};
+}
+
+// The split car: vehicle speed from a gearbox that answers first.
+Elm327Config SplitCar() {
+  return {.ecuCount = 2, .car = {.speedFromSecond = true}};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Elm327Channel, Elm327Answers,
     testing::Values(
@@ -171,6 +183,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    "0100\r",
                    "41 00 08 1A 80 11\r\r>"},
+        AnswerCase{"lying_bitmap", LyingCar(), {}, "0100\r", "41 00 08 1A 80 11\r\r>"},
+        AnswerCase{"lying_speed", LyingCar(), {}, "010d\r", "NO DATA\r\r>"},
+        AnswerCase{"lying_several", LyingCar(), {}, "010c05\r", "NO DATA\r\r>"},
+        AnswerCase{"lying_engine_speed", LyingCar(), {}, "010c\r", "41 0C " + kRpm + "\r\r>"},
+        // Headers off, one line per ECU, the gearbox's first.
+        AnswerCase{
+            "split_bitmaps", SplitCar(), {}, "0100\r", "41 00 00 08 00 00\r41 00 08 12 80 11\r\r>"},
+        AnswerCase{"split_cut_by_the_count", SplitCar(), {}, "010c0d1\r", "41 0D 10\r\r>"},
+        AnswerCase{"split_both", SplitCar(), {}, "010c0d\r", "41 0D 10\r41 0C " + kRpm + "\r\r>"},
+        AnswerCase{
+            "split_engine_alone", SplitCar(), {}, "010c111\r", "41 0C " + kRpm + " 11 22\r\r>"},
         AnswerCase{"iso_refused_car_first_pid",
                    {.bus = Elm327Config::Bus::kIso9141, .car = Car(CarConfig::MultiPid::kRefused)},
                    {},
@@ -234,7 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "refused"},
         TruthCase{"lacking", {.car = Lacking("0d")}, "010c0d\r", true, {}, ""},
-        TruthCase{"bitmaps", {}, "0100\r", false, {}, ""}),
+        TruthCase{"bitmaps", {}, "0100\r", false, {}, ""},
+        TruthCase{"lying_no_data", LyingCar(), "010c0d\r", false, {}, "no-data"},
+        TruthCase{"split_speed_only", SplitCar(), "010c0d1\r", false, {.speedKmh = 16}, ""}),
     [](const testing::TestParamInfo<TruthCase>& info) { return std::string(info.param.name); });
 
 // Over a whole cycle, polled as a program would: the speed follows the

@@ -117,6 +117,21 @@ TEST(LateAnswer, TheNthSpeedAnswerComesLateOnce) {
   EXPECT_EQ(stopped.Exchange("\r"), "STOPPED\r\r>");
 }
 
+// The late prompt: the data line at its usual time, the prompt that much
+// later, the chip busy until then: a CR in between stops it.
+TEST(LateAnswer, ThePromptAloneComesLate) {
+  Elm327Driver sim(SimScenario{},
+                   {.lateAnswer = 1, .lateAnswerUs = 1'500'000, .latePromptOnly = true});
+  sim.Connect();
+  const std::string early = sim.SendAndRun("010c\r", 500'000);
+  EXPECT_EQ(early.find("41 0C "), 0u) << early;
+  EXPECT_EQ(early.find('>'), std::string::npos) << early;
+  EXPECT_EQ(sim.Exchange("\r"), "STOPPED\r\r>");
+  const TruthExchange& stopped = sim.model.Truth().Exchanges().back();
+  EXPECT_EQ(stopped.note, "interrupted");
+  EXPECT_TRUE(stopped.rpm.has_value());  // its data line came
+}
+
 TEST(Scenario, NamesFindTheScenarios) {
   for (const char* name :
        {"normal", "fast-init", "no-init", "no-rpm", "noisy", "vanish", "lost-prompt"}) {
