@@ -171,6 +171,12 @@ bool PollingLoop::RequestTimedOut(std::string_view unfinished) {
     GoOn();
     return true;
   }
+  if (adapter_.TakesSilence()) {
+    requests_.Answered();
+    pollInFlight_ = false;
+    adapter_.FollowSilence();
+    return true;
+  }
   const std::string request = RequestName();
   if (adapter_.Phase() == LinkPhase::kConnecting) {
     requests_.Answered();

@@ -12,8 +12,8 @@ Obd2Vantrel::Obd2Vantrel(const Obd2VantrelEnvironment& env)
       requests_(session_, env.watchdog),
       // A failure of a family's dialogue that ends the session disconnects.
       finder_(AdapterFamilies(),
-              AdapterContext{log_, requests_, env.view, [this] { Disconnect(); }}, requests_,
-              env.alarm),
+              AdapterContext{log_, requests_, env.view, [this] { Disconnect(); }, &requests_},
+              requests_, env.alarm),
       sampler_(store_, env.view, env.clock),
       loop_(finder_, requests_, log_, counters_, sampler_),
       acquisition_(loop_, sampler_, finder_, store_, log_, env.clock, env.view, env.frame),

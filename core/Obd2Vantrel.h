@@ -116,6 +116,9 @@ class Obd2Vantrel : private SessionListener {
   // Channels besides engine speed are read from the next connection on
   // (off: engine speed alone, at its highest rate).
   void SetChannelsWanted(bool wanted) { finder_.SetChannelsWanted(wanted); }
+  // The interface may raise the line's speed once found (off: the speed the
+  // search found stays; never over Bluetooth or a network link).
+  void SetSpeedRaiseWanted(bool wanted) { session_.SetSpeedRaiseWanted(wanted); }
   const LinkCounters& counters() const { return counters_; }
   const SelectedInterval& interval() const { return interval_; }
   const AcquisitionControl& acquisition() const { return acquisition_; }
@@ -130,6 +133,7 @@ class Obd2Vantrel : private SessionListener {
   }
   void LinkLost() override;
   bool ExplainLineError() override { return finder_.ExplainLineError(); }
+  void UnfinishedAnswer(std::string_view received) override { finder_.UnfinishedAnswer(received); }
   void WriteFailed(const std::exception& e);
   bool RefusedAfterLoss(std::string_view what);
   void DrawRunChart();

@@ -53,10 +53,11 @@ std::string SerialDevice::SetBaudRate(int baudRate) {
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
   if (::cfsetispeed(&settings, *speed) != 0 || ::cfsetospeed(&settings, *speed) != 0 ||
-      ::tcsetattr(fd_, TCSANOW, &settings) != 0) {
+      ::tcsetattr(fd_, TCSADRAIN, &settings) != 0) {
     return SystemError(errno);
   }
-  ::tcflush(fd_, TCIOFLUSH);
+  // What was written has left at the old speed; what came at it is dropped.
+  ::tcflush(fd_, TCIFLUSH);
   lineErrors_ = LineErrorCount();
   return {};
 }

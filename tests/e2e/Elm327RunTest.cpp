@@ -224,12 +224,12 @@ TEST_F(Elm327RunTest, SilentLineEndsTheSearchWithTheSpeedsTried) {
   PseudoTerminal pty;
   ChooseDevice(pty.SlavePath());
   Click("btConn");
-  ASSERT_TRUE(WaitForLine("Essai à 19200 bauds...", kFindMs));
+  ASSERT_TRUE(WaitForLine("Essai à 500000 bauds...", kFindMs));
   ASSERT_TRUE(RunUntil([&] { return Phase() == LinkPhase::kIdle; }, kFindMs));
   EXPECT_TRUE(
-      Logged("Aucune interface trouvée (essayé à 9600, 38400, 115200, 57600, 19200 bauds) "
-             ": vérifiez le port choisi, le branchement de l'interface et que le contact "
-             "est mis."));
+      Logged("Aucune interface trouvée (essayé à 9600, 38400, 115200, 57600, 19200, 230400, "
+             "500000 bauds) : vérifiez le port choisi, le branchement de l'interface et que le "
+             "contact est mis."));
   EXPECT_EQ(LogLines().back(), "Fermeture du port...");
   EXPECT_TRUE(Control("btConn")->isEnabled());
   EXPECT_FALSE(Control("btDisco")->isEnabled());
