@@ -42,6 +42,9 @@ class AdapterDialogue {
   // What was received since the last prompt: an exchange without a prompt
   // (a speed change's handshake) is followed byte by byte.
   virtual void UnfinishedAnswer(std::string_view /*received*/) {}
+  // What to send as the session ends (an interface left at another speed
+  // than its own is reset to it); empty: nothing.
+  virtual std::string_view LeavingRequest() const { return {}; }
   // The line reported an error (bytes read wrong) since the last answer.
   virtual void NoteLineError() {}
   // True when the dialogue itself deals with the silence of the request in

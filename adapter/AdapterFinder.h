@@ -54,6 +54,9 @@ class AdapterFinder : public AdapterDialogue {
   void UnfinishedAnswer(std::string_view received) override {
     if (step_ == Step::kFound) Current().UnfinishedAnswer(received);
   }
+  std::string_view LeavingRequest() const override {
+    return step_ == Step::kFound ? Current().LeavingRequest() : std::string_view();
+  }
   bool TakesSilence() const override { return step_ == Step::kFound && Current().TakesSilence(); }
   void FollowSilence() override { Current().FollowSilence(); }
 

@@ -54,6 +54,7 @@ void Obd2Vantrel::Disconnect() {
   journal_.End(CaptureEnd::kClosed);
   if (watchdog_ != nullptr) watchdog_->Stop();
   acquisition_.End();
+  Leave();
   lost_ = false;
   loop_.Halt();
   view_.SetTicking(false);
@@ -70,8 +71,20 @@ void Obd2Vantrel::SendManualCommand(std::string_view command) {
   if (!RefusedAfterLoss("Envoi de commande impossible")) loop_.SendManualCommand(command);
 }
 
+// An interface left raised goes back to its own speed, or the next
+// connection would not find it; a line that fails then is closed anyway.
+void Obd2Vantrel::Leave() {
+  const std::string_view leaving = finder_.LeavingRequest();
+  if (lost_ || leaving.empty() || !session_.IsOpen()) return;
+  try {
+    session_.Send(leaving);
+  } catch (const PortError&) {
+  }
+}
+
 void Obd2Vantrel::Close() {
   journal_.End(CaptureEnd::kClosed);
+  Leave();
   session_.Disconnect();
 }
 

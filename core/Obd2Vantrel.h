@@ -135,6 +135,7 @@ class Obd2Vantrel : private SessionListener {
   bool ExplainLineError() override { return finder_.ExplainLineError(); }
   void UnfinishedAnswer(std::string_view received) override { finder_.UnfinishedAnswer(received); }
   void WriteFailed(const std::exception& e);
+  void Leave();
   bool RefusedAfterLoss(std::string_view what);
   void DrawRunChart();
   void CaptureStopped();

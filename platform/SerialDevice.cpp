@@ -64,6 +64,7 @@ std::string SerialDevice::SetBaudRate(int baudRate) {
 
 void SerialDevice::Close() {
   if (!IsOpen()) return;
+  ::tcdrain(fd_);  // the last bytes written still leave (no flow control can hold them)
   ::tcflush(fd_, TCIOFLUSH);
   ::tcsetattr(fd_, TCSANOW, &saved_);
   lowLatency_.Undo(fd_);

@@ -203,7 +203,7 @@ AnswerMeaning Elm327Dialogue::HandleAnswer(std::string_view answer) {
   context_.log.Append(a.trace + " : " + std::string(TokenOf(a.kind)) + " " +
                       std::to_string(static_cast<int>(step_)));
   if (a.kind == Kind::kBanner && step_ != Step::kIdle) detected_ = true;
-  lineError_ = false;
+  lineError_ = ReadWrong(answer);
   AnswerMeaning meaning;
   switch (step_) {
     case Step::kIdle: break;
@@ -305,7 +305,19 @@ void Elm327Dialogue::RaiseAnswered(std::string_view raw) {
 }
 
 void Elm327Dialogue::UnfinishedAnswer(std::string_view received) {
-  if (step_ == Step::kSpeedRaise) raise_.Unfinished(received);
+  if (step_ == Step::kSpeedRaise) return raise_.Unfinished(received);
+  lineError_ = lineError_ || ReadWrong(received);
+}
+
+// The chip prints ASCII only, and a clone a NUL byte or two around an
+// answer: a byte above ASCII, or a run of NUL bytes (what a UART faster than
+// the chip makes of each frame) at the raised speed was read at the wrong
+// one, as a line without error counters (a pseudo-terminal) shows it.
+bool Elm327Dialogue::ReadWrong(std::string_view received) const {
+  constexpr long kNulRun = 4;
+  const bool aboveAscii = std::any_of(received.begin(), received.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  return Raised() && (aboveAscii || std::count(received.begin(), received.end(), '\0') >= kNulRun);
 }
 
 // The interface line names the speed the link runs at from now on.
@@ -318,6 +330,10 @@ void Elm327Dialogue::RaiseOver() {
 bool Elm327Dialogue::Raised() const {
   return context_.line != nullptr && foundBaudRate_ > 0 &&
          context_.line->LineSpeed() != foundBaudRate_;
+}
+
+std::string_view Elm327Dialogue::LeavingRequest() const {
+  return Raised() ? elm327::kReset : std::string_view();
 }
 
 bool Elm327Dialogue::TakesSilence() const {

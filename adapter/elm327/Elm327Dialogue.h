@@ -61,6 +61,9 @@ class Elm327Dialogue : public FamilyDialogue {
   int AnswerDeadlineMs() const override;
   void UnfinishedAnswer(std::string_view received) override;
   void NoteLineError() override { lineError_ = true; }
+  // A reset, when the line runs raised: the chip goes back to its own speed,
+  // where the next connection finds it.
+  std::string_view LeavingRequest() const override;
   bool TakesSilence() const override;
   void FollowSilence() override;
 
@@ -105,6 +108,7 @@ class Elm327Dialogue : public FamilyDialogue {
   void RaiseAnswered(std::string_view raw);
   void RaiseOver();
   bool Raised() const;
+  bool ReadWrong(std::string_view received) const;
   void StandardAnswered(const Elm327Answer& a);
   void ProtocolNamed(const Elm327Answer& a);
   void SpeedChecked(const Elm327Answer& a);

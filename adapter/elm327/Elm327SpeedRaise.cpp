@@ -6,7 +6,7 @@ namespace {
 
 constexpr int kPlainDeadlineMs = 1000;
 constexpr int kMarginMs = 300;
-constexpr int kBrtUnitMs = 5;  // AT BRT hh: hh x 5 ms
+constexpr int kBrtUnitMs = 5;       // AT BRT hh: hh x 5 ms
 constexpr int kElmClock = 4000000;  // AT BRD hh: 4000 kbit/s / hh
 constexpr int kElmDivisors[] = {0x08, 0x23};
 

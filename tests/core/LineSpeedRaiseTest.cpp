@@ -25,9 +25,9 @@ class LineSpeedRaiseTest : public testing::Test, public LogicFixture {
   }
   // The rest of the set-up, engine speed alone.
   void ToReady() {
-    for (const char* answer : {"OK\r\r>", "OK\r\r>", "OK\r\r>", "OK\r\r>", "411C06\r\r>",
-                               "AUTO, ISO 15765-4 (CAN 11/500)\r\r>", "410C1AF8\r\r>",
-                               "410C1AF8\r\r>"}) {
+    for (const char* answer :
+         {"OK\r\r>", "OK\r\r>", "OK\r\r>", "OK\r\r>", "411C06\r\r>",
+          "AUTO, ISO 15765-4 (CAN 11/500)\r\r>", "410C1AF8\r\r>", "410C1AF8\r\r>"}) {
       port.Receive(answer);
     }
     ASSERT_EQ(logic.phase(), LinkPhase::kReady);
@@ -48,6 +48,11 @@ TEST_F(LineSpeedRaiseTest, RaisedOnASerialDeviceAndNamedInTheInterfaceLine) {
   ToReady();
   EXPECT_EQ(logic.link().InterfaceText(), "ELM327 v2.1 (500000 bauds)");
   EXPECT_EQ(logic.session().LineSpeed(), 500000);
+  // Left raised, the chip would not be found by the next connection.
+  port.written.clear();
+  logic.Disconnect();
+  EXPECT_EQ(port.written, "atz\r");
+  EXPECT_FALSE(port.open);
 }
 
 // Bluetooth modules (rfcomm) keep their own speed, a network link has none,
@@ -94,6 +99,9 @@ TEST_F(LineSpeedRaiseTest, HandshakeThatDoesNotHoldLeavesTheOldSpeed) {
   EXPECT_EQ(logic.phase(), LinkPhase::kConnecting);
   ToReady();
   EXPECT_EQ(logic.link().InterfaceText(), "ELM327 v2.1 (9600 bauds)");
+  port.written.clear();
+  logic.Disconnect();
+  EXPECT_EQ(port.written, "") << "a chip at its own speed is left as it is";
 }
 
 }  // namespace

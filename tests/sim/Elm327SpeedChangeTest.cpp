@@ -28,7 +28,9 @@ TEST(Elm327SpeedChange, HandshakeKeepsTheNewSpeed) {
   };
   for (const Case& c : {Case{{}, "atbrd08\r", 500000, "ELM327 v2.1"},
                         Case{{}, "atbrd23\r", 4000000 / 0x23, "ELM327 v2.1"},
-                        Case{{.variant = Elm327Config::Variant::kStn}, "stbr2000000\r", 2000000,
+                        Case{{.variant = Elm327Config::Variant::kStn},
+                             "stbr2000000\r",
+                             2000000,
                              "STN1110 v4.0.1"}}) {
     Elm327Driver sim = AtDefaultSpeed(c.config);
     EXPECT_EQ(sim.SendAndRun(c.command, 10 * kMs), "OK\r") << c.command;
@@ -120,7 +122,8 @@ TEST(Elm327SpeedChange, RefusalsLeaveTheSpeed) {
            Case{{}, "atbrd00\r", "?\r\r>"},
            Case{{.variant = Elm327Config::Variant::kStn}, "stbr8000000\r", "?\r\r>"},
            Case{{.variant = Elm327Config::Variant::kClone, .speedChange = Change::kNoSwitch},
-                "atbrd08\r", "OK\r"},
+                "atbrd08\r",
+                "OK\r"},
        }) {
     Elm327Driver sim = AtDefaultSpeed(c.config);
     EXPECT_EQ(sim.SendAndRun(c.command, 300 * kMs), c.answer) << c.command;

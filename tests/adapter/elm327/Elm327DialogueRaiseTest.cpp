@@ -108,6 +108,22 @@ TEST(Elm327DialogueRaise, FollowsTheChipBackToItsDefaultSpeedAndRaisesAgain) {
   EXPECT_EQ(f.Answer("OK\r\r>"), "sti\r");
 }
 
+// Bytes above ASCII or a run of NUL bytes at the raised speed are read
+// wrong, as a line error is.
+TEST(Elm327DialogueRaise, BytesAboveAsciiAreReadWrong) {
+  RaiseFixture f;
+  f.RaisedAndReady();
+  f.dialogue.SetPhase(LinkPhase::kManualCommand);
+  f.Bytes(std::string("\0\0", 2));
+  EXPECT_FALSE(f.dialogue.TakesSilence()) << "clones send NUL bytes";
+  f.Bytes(std::string("\0\xf8\xc0", 3));
+  EXPECT_TRUE(f.dialogue.TakesSilence());
+  f.Answer("410C1AF8\r\r>");
+  EXPECT_FALSE(f.dialogue.TakesSilence());
+  f.Bytes(std::string(6, '\0'));
+  EXPECT_TRUE(f.dialogue.TakesSilence()) << "a faster UART reads each frame as NUL bytes";
+}
+
 // An answer between the error and the silence proves the speed right.
 TEST(Elm327DialogueRaise, AnAnswerClearsTheLineError) {
   RaiseFixture f;
