@@ -157,6 +157,7 @@ void Elm327Dialogue::Forget() {
   identity_.clear();
   name_.clear();
   version_.clear();
+  foundBaudRate_ = 0;
   lineError_ = false;
   repeatRefused_ = false;
   refusals_ = 0;

@@ -139,22 +139,22 @@ std::string Elm327SpeedRaise::Command() const {
   return "atbrd" + Hex(speed == 115200 ? kElmDivisors[1] : kElmDivisors[0]);
 }
 
+// "OK" and its CR at the old speed: the line switches; the identity and its
+// CR at the new one: the program answers. Bytes read wrong: the deadline
+// brings the line back.
 void Elm327SpeedRaise::Unfinished(std::string_view received) {
-  if (step_ == Step::kRequest) {
-    const std::vector<std::string> lines = Lines(received, sent_);
-    const bool okLine = received.find('\r') != std::string_view::npos && !lines.empty() &&
-                        lines.back() == "OK" && received.back() != 'K';
-    if (!okLine || received.find('>') != std::string_view::npos) return;
+  const std::size_t end = received.find_last_of('\r');
+  if (end == std::string_view::npos || received.find('>') != std::string_view::npos) return;
+  const std::vector<std::string> lines = Lines(received.substr(0, end), sent_);
+  if (lines.empty()) return;
+  if (step_ == Step::kRequest && lines.back() == "OK" &&
+      received.find_first_not_of("\r\n", end) == std::string_view::npos) {
     step_ = Step::kIdentity;
     line_->SetLineSpeed(speeds_[next_ - 1]);
-    return;
+  } else if (step_ == Step::kIdentity && lines.front() == identity_) {
+    step_ = Step::kConfirm;
+    sender_.Send("\r");
   }
-  const std::size_t end = received.rfind('\r');
-  if (step_ != Step::kIdentity || end == std::string_view::npos) return;
-  const std::vector<std::string> lines = Lines(received.substr(0, end), "");
-  if (lines.empty() || lines.front() != identity_) return;  // the deadline brings the line back
-  step_ = Step::kConfirm;
-  sender_.Send("\r");
 }
 
 bool Elm327SpeedRaise::Silence() {

@@ -95,8 +95,8 @@ TEST_F(LineSpeedRunTest, FailingClonesStayAtTheOldSpeed) {
     const qsizetype before = LogLines().filter("Liaison ").size();
     auto sim = StartElm327({"--variant", "clone", "--speed-change", c.change});
     ASSERT_TRUE(Find(sim->DevicePath()));
-    EXPECT_TRUE(LoggedInOrder({"Interface ELM327 v1.5 détectée (38400 bauds).", QString::fromStdString(c.line),
-                               "Connection fonctionnelle."}));
+    EXPECT_TRUE(LoggedInOrder({"Interface ELM327 v1.5 détectée (38400 bauds).",
+                               QString::fromStdString(c.line), "Connection fonctionnelle."}));
     EXPECT_EQ(LogLines().filter("Liaison ").size(), before + 1);
     EXPECT_EQ(form.Logic().session().LineSpeed(), 38400);
     RecordAndCheck(*sim, 100);
@@ -142,10 +142,10 @@ TEST_F(LineSpeedRunTest, TypedResetIsFollowedAndTheLineRaisedAgain) {
   ASSERT_TRUE(Find(sim->DevicePath()));
   Click("btMCmd");  // its box holds "atz"
   ASSERT_TRUE(RunUntil([&] { return LogLines().count("Connection fonctionnelle.") == 2; }, 30000));
-  EXPECT_TRUE(LoggedInOrder({"Octets illisibles à 500000 bauds : l'interface est revenue à "
-                             "38400 bauds, nouvelle configuration.",
-                             "Interface ELM327 v2.1 détectée (38400 bauds).",
-                             "Liaison portée à 500000 bauds."}));
+  EXPECT_TRUE(LoggedInOrder(
+      {"Octets illisibles à 500000 bauds : l'interface est revenue à "
+       "38400 bauds, nouvelle configuration.",
+       "Interface ELM327 v2.1 détectée (38400 bauds).", "Liaison portée à 500000 bauds."}));
   EXPECT_EQ(form.Logic().session().LineSpeed(), 500000);
   RecordAndCheck(*sim, 100);
 }
