@@ -28,6 +28,10 @@ void AcquisitionControl::Observe() {
 // answer of a stopped loop is back; otherwise it is refused and the last run
 // stays in the store.
 bool AcquisitionControl::StartCapture() {
+  if (sampler_.capturing() &&
+      clock_.SteadyMicroseconds() - sampler_.captureStartSteadyUs() < kDoubleClickUs) {
+    return false;
+  }
   const LinkPhase phase = adapter_.Phase();
   if (!loop_.polling() && phase != LinkPhase::kReady && phase != LinkPhase::kObserving) {
     log_.Append(

@@ -27,8 +27,12 @@ class AcquisitionControl : private PollingEvents {
   // The separator of the numbers in the run's summary line.
   void SetDecimalSeparator(char separator) { separator_ = separator; }
 
+  // A "Démarrer" this soon after the start of the capture going on is the
+  // second click of a double click: the same capture goes on.
+  static constexpr std::int64_t kDoubleClickUs = 500'000;
+
   void Observe();
-  // False when refused.
+  // False when refused, or taken as a double click's second half.
   bool StartCapture();
   void StopCapture();
   // The stop itself, as a full store performs it: the request sent

@@ -33,8 +33,7 @@ std::string Count(int n, const std::string& singular, const std::string& plural)
 double LargestGap(const SampleStore& store) {
   double largest = 0;
   for (int i = 1; i < store.sampleCount; ++i) {
-    const double gap =
-        static_cast<double>(store.samples[i].Time) - static_cast<double>(store.samples[i - 1].Time);
+    const double gap = store.Seconds(i) - store.Seconds(i - 1);
     largest = std::max(largest, gap);
   }
   return largest;
@@ -70,8 +69,7 @@ std::string RunFigures(const SampleStore& store, char separator) {
   const int n = store.sampleCount;
   std::string line = Count(n, "échantillon", "échantillons");
   if (n >= 2) {
-    const double duration =
-        static_cast<double>(store.samples[n - 1].Time) - static_cast<double>(store.samples[0].Time);
+    const double duration = store.Seconds(n - 1) - store.Seconds(0);
     const long long durationMs = Milliseconds(duration);
     line += " en " + Decimal(DivideRounded(durationMs, 100), 1, separator) + " s";
     if (durationMs > 0) {

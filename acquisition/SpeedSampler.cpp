@@ -15,14 +15,17 @@ SpeedSampler::Result SpeedSampler::Take(const ChannelValues& values) {
   const Result result = Take(*values.engineSpeed);
   ShowLiveChannels(values);
   if (result != Result::kShown) {
-    KeepChannels(store_.samples[static_cast<std::size_t>(store_.sampleCount - 1)].Time, values);
+    const auto last = static_cast<std::size_t>(store_.sampleCount - 1);
+    KeepChannels(store_.samples[last].Time, store_.hours[last], values);
   }
   return result;
 }
 
 void SpeedSampler::TakeChannels(const ChannelValues& values) {
   ShowLiveChannels(values);
-  if (capturing_) KeepChannels(TimeStamp(ArrivalUs() - captureStartSteadyUs_), values);
+  if (!capturing_) return;
+  const std::int64_t elapsedUs = ArrivalUs() - captureStartSteadyUs_;
+  KeepChannels(TimeStamp(elapsedUs), Hours(elapsedUs), values);
 }
 
 void SpeedSampler::ForgetLiveChannels() {
@@ -37,9 +40,9 @@ void SpeedSampler::ShowLiveChannels(const ChannelValues& values) {
   view_.ShowLiveChannels(live_);
 }
 
-void SpeedSampler::KeepChannels(float time, const ChannelValues& values) {
+void SpeedSampler::KeepChannels(float time, int hours, const ChannelValues& values) {
   if (channels_ == nullptr || channels_->rowCount >= ChannelStore::kCapacity) return;
-  channels_->rows[static_cast<std::size_t>(channels_->rowCount++)] = {time, values};
+  channels_->rows[static_cast<std::size_t>(channels_->rowCount++)] = {time, values, hours};
 }
 
 std::int64_t SpeedSampler::ArrivalUs() const {
@@ -67,6 +70,7 @@ SpeedSampler::Result SpeedSampler::StoreSample(int rpm) {
   TRpmSample& sample = store_.samples[static_cast<std::size_t>(store_.sampleCount)];
   sample.Rpm = static_cast<float>(rpm);
   sample.Time = TimeStamp(elapsedUs);
+  store_.hours[static_cast<std::size_t>(store_.sampleCount)] = Hours(elapsedUs);
   ++store_.sampleCount;
   return store_.sampleCount > SampleStore::kCapacity - 1 ? Result::kStoreFull : Result::kStored;
 }
@@ -76,4 +80,9 @@ float SpeedSampler::TimeStamp(std::int64_t elapsedUs) {
   const TimeOfDay t = DecodeSpan(RoundToMilliseconds(us / 1e6));
   const int wholeSeconds = t.minute * 60 + t.second;
   return static_cast<float>(static_cast<double>(wholeSeconds) + t.millisecond * 0.001);
+}
+
+int SpeedSampler::Hours(std::int64_t elapsedUs) {
+  const std::int64_t ms = RoundToMilliseconds(static_cast<double>(elapsedUs) / 1e6);
+  return static_cast<int>((ms < 0 ? -ms : ms) / 3600000);
 }

@@ -48,12 +48,14 @@ class SpeedSampler {
   // Seconds since the capture start as a sample stores them: whole
   // milliseconds, the hour dropped, rounded once to single precision.
   static float TimeStamp(std::int64_t elapsedUs);
+  // The whole hours TimeStamp drops, for the same span.
+  static int Hours(std::int64_t elapsedUs);
 
  private:
   void ShowSpeed(int rpm);
   Result StoreSample(int rpm);
   std::int64_t ArrivalUs() const;
-  void KeepChannels(float time, const ChannelValues& values);
+  void KeepChannels(float time, int hours, const ChannelValues& values);
   // Shown once per answer that carried vehicle speed or throttle.
   void ShowLiveChannels(const ChannelValues& values);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "analysis/RunPull.h"
+
 namespace {
 
 // The speed curve shows a second before and after the pull, to see it begin and end.
@@ -14,7 +16,7 @@ PullCurves CurvesOf(std::string name, std::span<const TRpmSample> samples,
   PullCurves curves;
   curves.name = std::move(name);
   if (samples.empty()) return curves;
-  if (!pull) pull = FindPull(samples);
+  if (!pull) pull = FindRunPull(samples, channels);
   double origin = samples.front().Time;
   double from = origin;
   double to = samples.back().Time;

@@ -42,7 +42,8 @@ struct PullCurves {
 std::optional<FoundPull> SpanBetween(std::span<const TRpmSample> samples, double from, double to);
 
 // pull: the span to take (the interval chosen); none: the pull found in the
-// run. channels: the run's exchanges, whose throttle and speed are drawn.
+// run (with its throttle, as the window offers it). channels: the run's
+// exchanges, whose throttle and speed are drawn.
 PullCurves CurvesOf(std::string name, std::span<const TRpmSample> samples,
                     std::optional<FoundPull> pull = std::nullopt,
                     std::span<const ChannelStore::Row> channels = {});

@@ -11,7 +11,10 @@
 namespace {
 
 constexpr double kRisingRpmPerSecond = 100.0;
-constexpr float kWideOpenPercent = 90.0f;
+// Wide open: this share of the run's highest throttle reading, which must
+// itself reach kLeastFullLoadPercent.
+constexpr float kWideOpenShare = 0.9f;
+constexpr float kLeastFullLoadPercent = 70.0f;
 constexpr double kShortestSeconds = 1.0;
 constexpr double kSmallestRiseRpm = 1500.0;
 // Fewer samples than the narrowest fit window say too little of a pull.
@@ -23,11 +26,13 @@ std::vector<bool> WideOpen(std::span<const TRpmSample> samples,
                            std::span<const ThrottleSample> throttle) {
   std::vector<bool> wide(samples.size(), throttle.empty());
   if (throttle.empty()) return wide;
+  const std::optional<float> wideOpen = WideOpenPercent(throttle);
+  if (!wideOpen) return wide;
   std::size_t next = 0;
   bool open = false;
   for (std::size_t i = 0; i < samples.size(); ++i) {
     for (; next < throttle.size() && throttle[next].Time <= samples[i].Time; ++next) {
-      open = throttle[next].Percent >= kWideOpenPercent;
+      open = throttle[next].Percent >= *wideOpen;
     }
     wide[i] = open;
   }
@@ -54,6 +59,15 @@ bool LongEnough(std::span<const TRpmSample> samples, const FoundPull& pull) {
 }
 
 }  // namespace
+
+// The least throttle reading taken as wide open in this run; none when the
+// throttle never came near full load.
+std::optional<float> WideOpenPercent(std::span<const ThrottleSample> throttle) {
+  float highest = 0.0f;
+  for (const ThrottleSample& reading : throttle) highest = std::max(highest, reading.Percent);
+  if (highest < kLeastFullLoadPercent) return std::nullopt;
+  return kWideOpenShare * highest;
+}
 
 std::optional<FoundPull> FindPull(std::span<const TRpmSample> samples,
                                   std::span<const ThrottleSample> throttle) {

@@ -17,9 +17,17 @@ struct FoundPull {
   int last = 0;
 };
 
+// The least throttle reading taken as wide open in a run: a share of its own
+// highest reading; none when the throttle never came near full load.
+std::optional<float> WideOpenPercent(std::span<const ThrottleSample> throttle);
+
 // Finds the full-load acceleration in a run. With a throttle channel: the
-// longest span where the throttle is wide open (at least 90 %, the last
-// reading holding until the next) and the smoothed engine speed rises.
+// longest span where the throttle is wide open (the last reading holding
+// until the next) and the smoothed engine speed rises. Wide open is judged
+// against the run's own highest reading, as many cars' throttle position
+// never reads above 80-90 % with the pedal on the floor: at least 90 % of
+// it; a run whose throttle never reads 70 % had the pedal half down at most,
+// and no full-load pull.
 // Without (throttle empty): the longest span where the smoothed engine speed
 // rises by at least 100 rpm a second, well above an idling engine's wander
 // (some tens of rpm a second) and below any pull in a gear (hundreds or

@@ -10,8 +10,7 @@ std::string ChartDescription(const SampleStore& store, char decimalSeparator) {
   if (n == 0) return "Aucun enregistrement.";
   float highest = 0;
   for (int i = 0; i < n; ++i) highest = std::max(highest, store.samples[i].Rpm);
-  const double duration =
-      static_cast<double>(store.samples[n - 1].Time) - static_cast<double>(store.samples[0].Time);
+  const double duration = store.Seconds(n - 1) - store.Seconds(0);
   return "Enregistrement de " +
          FormatFloatGeneral(std::round(duration * 10) / 10, decimalSeparator) +
          " s, régime maximal " + std::to_string(std::lround(highest)) + " tr/min, " +

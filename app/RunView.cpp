@@ -12,6 +12,8 @@
 #include <QValueAxis>
 #include <algorithm>
 
+#include "app/NumberLocale.h"
+
 namespace {
 
 QColor RunColour(std::size_t run) {
@@ -34,7 +36,8 @@ QLineSeries* Series(const QString& name, const QColor& colour, Qt::PenStyle styl
 QValueAxis* Axis(const QString& title) {
   auto* axis = new QValueAxis;
   axis->setTitleText(title);
-  axis->setLabelFormat("%g");
+  // With the chart's numbers localized, a format needs its precision (%g gives no label).
+  axis->setLabelFormat("%.6g");
   return axis;
 }
 
@@ -55,9 +58,25 @@ void Attach(QChart* chart, QLineSeries* series, QValueAxis* x, QValueAxis* y) {
 
 }  // namespace
 
-RunView::RunView(const std::vector<PullCurves>& runs, QWidget* parent) : QDialog(parent) {
+RunView::RunView(const std::vector<PullCurves>& runs, char decimalSeparator, QWidget* parent)
+    : QDialog(parent), separator_(decimalSeparator), scroll_(new QScrollArea(this)) {
   setWindowTitle("Courbes");
   setAccessibleName("Courbes des enregistrements");
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll_);
+  scroll_->setWidget(Charts(runs));
+  FitScreen(*scroll_->widget());
+}
+
+// The charts of the runs in place of the last ones.
+void RunView::Draw(const std::vector<PullCurves>& runs) {
+  scroll_->setWidget(Charts(runs));  // the last charts are deleted
+}
+
+QWidget* RunView::Charts(const std::vector<PullCurves>& runs) {
   auto* charts = new QWidget;
   auto* layout = new QVBoxLayout(charts);
   layout->addWidget(SpeedChart(runs));
@@ -66,17 +85,10 @@ RunView::RunView(const std::vector<PullCurves>& runs, QWidget* parent) : QDialog
   });
   if (channels) layout->addWidget(ChannelsChart(runs));
   layout->addWidget(TorqueChart(runs));
-  auto* peaks = new QLabel(Peaks(runs), this);
+  auto* peaks = new QLabel(Peaks(runs), charts);
   peaks->setAccessibleName("Régimes des maxima");
   layout->addWidget(peaks);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidget(charts);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll);
-  FitScreen(*charts);
+  return charts;
 }
 
 // As large as the charts ask, within the screen: on a low screen (a laptop's
@@ -90,9 +102,17 @@ void RunView::FitScreen(const QWidget& charts) {
          std::min(wanted.height(), room.height() - kFrameRoom));
 }
 
-QChartView* RunView::SpeedChart(const std::vector<PullCurves>& runs) {
+// The axes write their numbers as the window does.
+QChart* RunView::NewChart(const QString& title) const {
   auto* chart = new QChart;
-  chart->setTitle("Régime en fonction du temps, depuis le début de l'accélération");
+  chart->setTitle(title);
+  chart->setLocalizeNumbers(true);
+  chart->setLocale(NumberLocale(separator_));
+  return chart;
+}
+
+QChartView* RunView::SpeedChart(const std::vector<PullCurves>& runs) {
+  QChart* chart = NewChart("Régime en fonction du temps, depuis le début de l'accélération");
   QValueAxis* x = Axis("Temps (s)");
   QValueAxis* y = Axis("Régime (tr/min)");
   chart->addAxis(x, Qt::AlignBottom);
@@ -110,8 +130,8 @@ QChartView* RunView::SpeedChart(const std::vector<PullCurves>& runs) {
 // Throttle (solid, left axis) and vehicle speed (dashed, right axis) of the
 // runs that read them, against the speed chart's time.
 QChartView* RunView::ChannelsChart(const std::vector<PullCurves>& runs) {
-  auto* chart = new QChart;
-  chart->setTitle("Papillon (trait plein) et vitesse (tirets), depuis le début de l'accélération");
+  QChart* chart =
+      NewChart("Papillon (trait plein) et vitesse (tirets), depuis le début de l'accélération");
   QValueAxis* x = Axis("Temps (s)");
   QValueAxis* throttle = Axis("Papillon (%)");
   throttle->setRange(0, 100);
@@ -139,8 +159,8 @@ QChartView* RunView::ChannelsChart(const std::vector<PullCurves>& runs) {
 }
 
 QChartView* RunView::TorqueChart(const std::vector<PullCurves>& runs) {
-  auto* chart = new QChart;
-  chart->setTitle("Couple (trait plein) et puissance (tirets) relatifs, en fonction du régime");
+  QChart* chart =
+      NewChart("Couple (trait plein) et puissance (tirets) relatifs, en fonction du régime");
   QValueAxis* x = Axis("Régime (tr/min)");
   QValueAxis* y = Axis("% du maximum");
   y->setRange(0, 100);

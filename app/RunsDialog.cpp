@@ -4,54 +4,53 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
-#include "journal/KeptRuns.h"
 #include "platform/MessageBoxes.h"
+#include "platform/RegionalSettings.h"
 #include "platform/Trash.h"
-
-namespace {
-
-constexpr int kPathRole = Qt::UserRole;
-
-QString Number(double value, int decimals) {
-  return QLocale(QLocale::French).toString(value, 'f', decimals);
-}
-
-QStringList Columns(const KeptRun& run) {
-  const QString start = QString::fromStdString(StartCaption(run.start));
-  if (run.fault) {
-    return {start, QString::fromStdString(run.interface),
-            "illisible : " + QString::fromStdString(*run.fault)};
-  }
-  return {start,
-          QString::fromStdString(run.interface),
-          QString::number(run.samples),
-          Number(run.seconds, 1) + " s",
-          Number(run.rate, 1) + " Hz",
-          QString::number(run.highestRpm) + " tr/min"};
-}
-
-}  // namespace
 
 RunsDialog::RunsDialog(std::string folder, Actions actions, QWidget* parent)
     : QDialog(parent),
-      folder_(std::move(folder)),
       actions_(std::move(actions)),
-      list_(new QTreeWidget(this)) {
+      model_(DecimalSeparator()),
+      reader_(std::move(folder), [this](std::vector<KeptRun> runs) { ShowRuns(std::move(runs)); }),
+      list_(new QTreeView(this)),
+      status_(new QLabel(this)) {
   setWindowTitle("Enregistrements");
   list_->setAccessibleName("Enregistrements conservés");
+  list_->setModel(&model_);
   list_->setRootIsDecorated(false);
+  list_->setUniformRowHeights(true);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list_->setHeaderLabels(
-      {"Début", "Interface", "Échantillons", "Durée", "Fréquence", "Régime maxi"});
+  // Columns as wide as the rows in sight need: measuring thousands would hold the window.
   list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  list_->header()->setResizeContentsPrecision(0);
   list_->setMinimumSize(640, 300);
+  status_->setAccessibleName("État de la liste");
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_);
+  layout->addWidget(status_);
   BuildButtons();
-  connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] { EnableButtons(); });
-  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
+  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { EnableButtons(); });
+  connect(list_, &QTreeView::doubleClicked, this, [this] { OpenSelected(); });
+  follow_.setInterval(kFollowMs);
+  connect(&follow_, &QTimer::timeout, this, [this] { Refresh(); });
   Refresh();
+}
+
+// Only a list in sight follows the folder; shown again, it is read at once.
+void RunsDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  Refresh();
+  follow_.start();
+}
+
+void RunsDialog::hideEvent(QHideEvent* event) {
+  follow_.stop();
+  QDialog::hideEvent(event);
 }
 
 void RunsDialog::BuildButtons() {
@@ -73,19 +72,38 @@ void RunsDialog::BuildButtons() {
 }
 
 void RunsDialog::Refresh() {
-  list_->clear();
-  for (const KeptRun& run : ListKeptRuns(folder_)) {
-    auto* item = new QTreeWidgetItem(list_, Columns(run));
-    item->setData(0, kPathRole, QString::fromStdString(run.path));
-  }
+  if (model_.runs().empty()) status_->setText("Lecture du dossier des enregistrements…");
+  reader_.Refresh();
+}
+
+// The runs chosen stay chosen where they are still listed.
+void RunsDialog::ShowRuns(std::vector<KeptRun> runs) {
+  const std::vector<std::string> selected = SelectedPaths();
+  if (model_.SetRuns(std::move(runs))) Select(selected);
+  const std::size_t count = model_.runs().size();
+  status_->setText(count == 0   ? QString("Aucun enregistrement.")
+                   : count == 1 ? QString("1 enregistrement.")
+                                : QString("%1 enregistrements.").arg(count));
   EnableButtons();
 }
 
+void RunsDialog::Select(const std::vector<std::string>& paths) {
+  QItemSelection selection;
+  for (int row = 0; row < model_.rowCount(); ++row) {
+    const std::string& path = model_.runs()[static_cast<std::size_t>(row)].path;
+    if (std::find(paths.begin(), paths.end(), path) == paths.end()) continue;
+    selection.select(model_.index(row, 0), model_.index(row, model_.columnCount() - 1));
+  }
+  list_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
 std::vector<std::string> RunsDialog::SelectedPaths() const {
+  QModelIndexList rows = list_->selectionModel()->selectedRows();
+  std::sort(rows.begin(), rows.end(),
+            [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
   std::vector<std::string> paths;
-  for (int i = 0; i < list_->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* item = list_->topLevelItem(i);
-    if (item->isSelected()) paths.push_back(item->data(0, kPathRole).toString().toStdString());
+  for (const QModelIndex& row : rows) {
+    paths.push_back(model_.runs()[static_cast<std::size_t>(row.row())].path);
   }
   return paths;
 }
@@ -107,10 +125,19 @@ void RunsDialog::LayOverSelected() {
   if (!paths.empty() && actions_.layOver) actions_.layOver(paths);
 }
 
+// A run deleted leaves the list at once; the folder is then read again.
 void RunsDialog::DeleteSelected() {
-  for (QTreeWidgetItem* item : list_->selectedItems()) {
-    if (!Delete(item->data(0, kPathRole).toString().toStdString(), item->text(0))) break;
+  for (const std::string& path : SelectedPaths()) {
+    // A question box lets the list follow the folder meanwhile.
+    const auto run = std::find_if(model_.runs().begin(), model_.runs().end(),
+                                  [&](const KeptRun& r) { return r.path == path; });
+    if (run == model_.runs().end()) continue;
+    const QString caption = QString::fromStdString(StartCaption(run->start));
+    if (actions_.mayDelete && !actions_.mayDelete(path)) continue;
+    if (!Delete(path, caption)) break;
+    model_.Remove(path);
   }
+  EnableButtons();
   Refresh();
 }
 

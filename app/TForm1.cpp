@@ -5,13 +5,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QIcon>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QUrl>
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <span>
 
@@ -21,9 +21,6 @@
 #include "app/GroupBackgroundFill.h"
 #include "app/WebLinks.h"
 #include "common/Win1252.h"
-#include "export/CsvPath.h"
-#include "journal/KeptRuns.h"
-#include "journal/RunReader.h"
 #include "platform/EventGuard.h"
 #include "platform/ExportFolder.h"
 #include "platform/HelpDialog.h"
@@ -196,10 +193,17 @@ TForm1::TForm1(QWidget* parent)
 
   log_ = std::make_unique<MemoLog>(*Memo);
   WriteHelpLines();
+  MessageBoxes::SetErrorLog([this](const std::string& line) {
+    log_->Append(line);
+    log_->Flush();  // before the box holds the window
+  });
   logic_ = std::make_unique<Obd2Vantrel>(
       Obd2VantrelEnvironment{ComPort1, *log_, *this, *this, canvas_, clock_, DecimalSeparator(),
                              [this] { ShowNewChart(); }, &alarm_, &watchdog_, RunsFolder(),
                              MessageBoxes::kApplicationTitle});
+  curves_ = std::make_unique<CurvesWindow>(*logic_, *this);
+  dyno_ = std::make_unique<DynoWindows>(
+      *this, *logic_, *log_, [this] { return edExp->text().toStdString(); }, DecimalSeparator());
   SelectDefaultPort();
   for (DeliveringSerialPort* port : std::initializer_list<DeliveringSerialPort*>{
            &machinePort_, &networkPort_, &elm323Simulator_, &elm327Simulator_}) {
@@ -220,6 +224,9 @@ TForm1::TForm1(QWidget* parent)
 }
 
 TForm1::~TForm1() {
+  dyno_.reset();
+  curves_.reset();
+  MessageBoxes::SetErrorLog(nullptr);
   logic_.reset();  // the logic detaches from the ports before they go
 }
 
@@ -382,6 +389,8 @@ void TForm1::BuildAbout() {
   btExpCsv->setEnabled(false);
   btRuns = MakeButton(GroupBox2, "btRuns", "Enregistrements", 632, 16, 97, 25);
   btCurves = MakeButton(GroupBox2, "btCurves", "Courbes", 736, 16, 97, 25);
+  btVehicle = MakeButton(GroupBox2, "btVehicle", "Véhicule", 392, 16, 64, 25);
+  btPower = MakeButton(GroupBox2, "btPower", "Puissance", 460, 16, 64, 25);
 }
 
 void TForm1::BuildHiddenControls() {
@@ -400,8 +409,8 @@ void TForm1::SelectDefaultPort() {
   for (int i = 0; i < ComComboBox1->count(); ++i) {
     entries.push_back(ComComboBox1->itemText(i).toStdString());
   }
-  const std::string port =
-      RememberedChoices::PortToSelect(remembered_.Port(), entries, PortList::kDefaultPort);
+  const std::string port = RememberedChoices::PortToSelect(remembered_.Port(), entries,
+                                                           PortList::FirstStartPort(entries));
   const QString text = QString::fromStdString(port);
   ComComboBox1->setCurrentIndex(ComComboBox1->findText(text));
   if (ComComboBox1->currentIndex() < 0) ComComboBox1->setEditText(text);
@@ -470,7 +479,12 @@ void TForm1::ConnectHandlers() {
     logic.Export(edExp->text().toStdString(),
                  RadioButton2->isChecked() ? ExportMode::Interpolated : ExportMode::Direct);
   });
-  on(btExpCsv, [this, &logic] { logic.ExportCsv(CsvPath(edExp->text().toStdString())); });
+  on(btExpCsv, [this, &logic] {
+    logic.ExportCsv(edExp->text().toStdString(), [this](const std::string& question) {
+      return QMessageBox::question(this, QString::fromUtf8(MessageBoxes::kApplicationTitle),
+                                   QString::fromStdString(question)) == QMessageBox::Yes;
+    });
+  });
   on(Button9, [this] { Button9Click(); });
   on(Button1, [this] { Button1Click(); });
   on(Button2, [this] { HelpDialog::Show(this); });
@@ -480,7 +494,9 @@ void TForm1::ConnectHandlers() {
   on(Button6, [this, &logic] { logic.HandleAnswer(Bytes(Edit1->text())); });
   on(Button10, [this] { Button10Click(); });
   on(btRuns, [this] { ShowRuns(); });
-  on(btCurves, [this] { ShowCurves({}); });
+  on(btCurves, [this] { curves_->Show({}); });
+  on(btVehicle, [this] { dyno_->ShowVehicleDialog(); });
+  on(btPower, [this] { dyno_->ShowPower(); });
   auto* open = new QShortcut(QKeySequence::Open, this);
   connect(open, &QShortcut::activated, this, Guarded([this] { OpenRunDialog(); }));
   img1->SetOnMouseDown([&logic](int x) { EventGuard::Run([&] { logic.ChartMouseDown(x); }); });
@@ -501,39 +517,16 @@ void TForm1::ShowRuns() {
     runsDialog_ =
         new RunsDialog(RunsFolder(),
                        {[this](const std::string& path) { OpenRun(QString::fromStdString(path)); },
-                        [this](const std::vector<std::string>& paths) { ShowCurves(paths); }},
+                        [this](const std::vector<std::string>& paths) {
+                          curves_->Show(paths);
+                          dyno_->LayOver(paths);
+                        },
+                        [this](const std::string& path) { return logic_->MayDeleteRun(path); }},
                        this);
   }
   runsDialog_->Refresh();
   runsDialog_->show();
   runsDialog_->raise();
-}
-
-// The run in the window (over the interval chosen, else its pull found, with
-// its channels) and the kept runs laid over it.
-void TForm1::ShowCurves(const std::vector<std::string>& laidOver) {
-  const SampleStore& store = logic_->store();
-  const std::span<const TRpmSample> shown(store.samples.data(),
-                                          static_cast<std::size_t>(store.sampleCount));
-  const SelectedInterval& interval = logic_->interval();
-  std::vector<PullCurves> runs;
-  if (!shown.empty()) {
-    const ChannelStore& channels = logic_->channels();
-    runs.push_back(CurvesOf("Enregistrement affiché", shown,
-                            SpanBetween(shown, interval.selStart, interval.selEnd),
-                            {channels.rows.data(), static_cast<std::size_t>(channels.rowCount)}));
-  }
-  for (const std::string& path : laidOver) {
-    if (runs.size() == RunView::kMostRuns) break;
-    const RunRead read = ReadRunFile(path);
-    if (read.fault) continue;
-    const std::string name = read.header.start.empty() ? std::filesystem::path(path).stem().string()
-                                                       : StartCaption(read.header.start);
-    runs.push_back(CurvesOf(name, read.samples));
-  }
-  auto* view = new RunView(runs, this);
-  view->setAttribute(Qt::WA_DeleteOnClose);
-  view->show();
 }
 
 void TForm1::Button1Click() {
@@ -638,7 +631,9 @@ void TForm1::ForbidExport() {
 }
 
 void TForm1::ShowInterval(std::string_view text) {
+  if (curves_) curves_->Follow();
   edSelec->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  if (dyno_) dyno_->RunChanged();
 }
 
 void TForm1::ShowEngineSpeed(int rpm) {
@@ -702,6 +697,7 @@ void TForm1::ShowPendingDisplay() {
 }
 
 void TForm1::ShowNewChart() {
+  if (curves_) curves_->Follow();
   img1->update();
   img1->setAccessibleDescription(
       QString::fromStdString(ChartDescription(logic_->store(), DecimalSeparator())));

@@ -17,9 +17,10 @@
 #include <memory>
 #include <optional>
 
+#include "app/CurvesWindow.h"
+#include "app/DynoWindows.h"
 #include "app/FakeSpeedAnswer.h"
 #include "app/PortComboBox.h"
-#include "app/RunView.h"
 #include "app/RunsDialog.h"
 #include "common/SelectionFrame.h"
 #include "common/SessionView.h"
@@ -112,7 +113,6 @@ class TForm1 : public QWidget, public SessionView, public SelectionFrame {
   // Handlers that are more than a forward.
   void Button1Click();
   void ShowRuns();
-  void ShowCurves(const std::vector<std::string>& laidOver);
   void Button9Click();
   void ComComboBox1Change();
   void Button10Click();
@@ -180,6 +180,8 @@ class TForm1 : public QWidget, public SessionView, public SelectionFrame {
   QPushButton* btExpCsv;
   QPushButton* btRuns;
   QPushButton* btCurves;
+  QPushButton* btVehicle;
+  QPushButton* btPower;
   RunsDialog* runsDialog_ = nullptr;
   // Hidden test controls
   QLineEdit* Edit1;
@@ -208,5 +210,7 @@ class TForm1 : public QWidget, public SessionView, public SelectionFrame {
   QtAlarm alarm_;
   QtAlarm watchdog_;
   std::unique_ptr<Obd2Vantrel> logic_;
+  std::unique_ptr<CurvesWindow> curves_;
+  std::unique_ptr<DynoWindows> dyno_;
   bool centred_ = false;
 };

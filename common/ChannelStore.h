@@ -16,6 +16,7 @@ struct ChannelStore {
   struct Row {
     float Time = 0.0f;
     ChannelValues values;
+    int hours = 0;  // the whole hours Time drops, as a sample's
   };
 
   std::array<Row, kCapacity> rows{};

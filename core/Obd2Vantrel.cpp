@@ -1,6 +1,9 @@
 #include "core/Obd2Vantrel.h"
 
+#include <filesystem>
+
 #include "adapter/AdapterFamilies.h"
+#include "export/CsvPath.h"
 
 Obd2Vantrel::Obd2Vantrel(const Obd2VantrelEnvironment& env)
     : view_(env.view),
@@ -128,6 +131,7 @@ void Obd2Vantrel::WatchdogRang() {
     if (loop_.Deadline() != deadline) return;
     if (loop_.RequestTimedOut(session_.TakeUnfinishedAnswer())) return;
     journal_.End(CaptureEnd::kLost);
+    statistics_.LinkLost();
     Disconnect();
   } catch (const PortError& e) {
     WriteFailed(e);
@@ -137,6 +141,7 @@ void Obd2Vantrel::WatchdogRang() {
 void Obd2Vantrel::WriteFailed(const std::exception& e) {
   log_.Append("Liaison perdue avec l'interface : " + std::string(e.what()));
   journal_.End(CaptureEnd::kLost);
+  statistics_.LinkLost();
   Disconnect();
 }
 
@@ -150,6 +155,7 @@ void Obd2Vantrel::LinkLost() {
   acquisition_.End();
   lost_ = true;
   view_.SetTicking(false);
+  statistics_.LinkLost();
   view_.ShowLinkLost();
 }
 
@@ -178,6 +184,28 @@ void Obd2Vantrel::CaptureStopped() {
 
 // The store then holds another run, with the channels it recorded: the last
 // capture's journal stays as it ended and is never written again.
+void Obd2Vantrel::ExportCsv(const std::string& exportPath,
+                            const std::function<bool(const std::string&)>& askReplace) {
+  const std::string path = CsvPath(exportPath);
+  if (CsvReplaceNeedsAsking(path) &&
+      !askReplace("Le fichier « " + path +
+                  " » existe et n'a pas été écrit par Exporter CSV. Le remplacer ?")) {
+    log_.Append("Exportation CSV annulée : « " + path + " » est resté tel quel.");
+    return;
+  }
+  csvExport_.Write(path, recorded_);
+}
+
+bool Obd2Vantrel::MayDeleteRun(const std::string& path) {
+  const std::string& recording = journal_.path();
+  if (!acquisition_.capturing() || recording.empty()) return true;
+  std::error_code error;
+  if (path != recording && !std::filesystem::equivalent(path, recording, error)) return true;
+  log_.Append("Suppression de « " + path +
+              " » refusée : la capture en cours s'y enregistre (« Stopper » d'abord).");
+  return false;
+}
+
 void Obd2Vantrel::OpenRun(const std::string& path) {
   if (!opener_.Open(path)) return;
   journal_.Forget();

@@ -92,9 +92,15 @@ class Obd2Vantrel : private SessionListener {
   void Export(const std::string& path, ExportMode mode = ExportMode::Direct) {
     export_.Write(path, mode);
   }
-  // Every channel of the selected interval, as CSV.
-  void ExportCsv(const std::string& path) { csvExport_.Write(path, recorded_); }
+  // Every channel of the selected interval, as CSV beside the export file
+  // (CsvPath). A file there that this program did not write is replaced only
+  // when askReplace, given the question, says yes.
+  void ExportCsv(const std::string& exportPath,
+                 const std::function<bool(const std::string&)>& askReplace);
 
+  // Whether "Supprimer" may take that kept run: not the file the capture
+  // going on is written to, refused in one line.
+  bool MayDeleteRun(const std::string& path);
   // A kept run (a journal or an export file) into the store, as if just captured.
   void OpenRun(const std::string& path);
   const RunJournal& journal() const { return journal_; }
@@ -119,6 +125,8 @@ class Obd2Vantrel : private SessionListener {
   // The interface may raise the line's speed once found (off: the speed the
   // search found stays; never over Bluetooth or a network link).
   void SetSpeedRaiseWanted(bool wanted) { session_.SetSpeedRaiseWanted(wanted); }
+  // The car the wheel power's log line is figured for.
+  void SetVehicle(const VehicleSettings& vehicle) { pullOffer_.SetVehicle(vehicle); }
   const LinkCounters& counters() const { return counters_; }
   const SelectedInterval& interval() const { return interval_; }
   const AcquisitionControl& acquisition() const { return acquisition_; }

@@ -5,27 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "analysis/PullFinder.h"
+#include "analysis/PullCurves.h"
+#include "analysis/RunPower.h"
+#include "analysis/RunPull.h"
 #include "analysis/TorqueCurve.h"
 #include "common/IntervalText.h"
+#include "core/WheelPowerLines.h"
 #include "export/ExportedSamples.h"
 
 namespace {
 
 std::string Rpm(double rpm) {
   return std::to_string(std::lround(rpm));
-}
-
-// The exchanges' throttle readings; none where the run did not read it.
-std::vector<ThrottleSample> ThrottleOf(const ChannelStore& channels) {
-  std::vector<ThrottleSample> throttle;
-  for (int i = 0; i < channels.rowCount; ++i) {
-    const ChannelStore::Row& row = channels.rows[static_cast<std::size_t>(i)];
-    if (row.values.throttle) {
-      throttle.push_back({row.Time, static_cast<float>(*row.values.throttle)});
-    }
-  }
-  return throttle;
 }
 
 }  // namespace
@@ -41,7 +32,8 @@ PullOffer::PullOffer(const SampleStore& store, const ChannelStore& channels,
 void PullOffer::Offer() {
   const std::span<const TRpmSample> run(store_.samples.data(),
                                         static_cast<std::size_t>(store_.sampleCount));
-  const std::optional<FoundPull> pull = FindPull(run, ThrottleOf(channels_));
+  const std::optional<FoundPull> pull =
+      FindRunPull(run, {channels_.rows.data(), static_cast<std::size_t>(channels_.rowCount)});
   if (!pull) {
     selection_.Clear();
     log_.Append("Aucune accélération trouvée : sélectionnez l'intervalle à la main.");
@@ -62,4 +54,15 @@ void PullOffer::DescribeTorque(const SelectedInterval& interval) {
   if (curve.empty()) return;
   log_.Append("Couple relatif maximal à " + Rpm(curve.peakTorqueRpm) +
               " tr/min, puissance relative maximale à " + Rpm(curve.peakPowerRpm) + " tr/min.");
+  // Record 0 is the capture's starting point, not a reading.
+  if (store_.sampleCount < 2) return;
+  const std::span<const TRpmSample> run(store_.samples.data() + 1,
+                                        static_cast<std::size_t>(store_.sampleCount - 1));
+  const std::span<const ChannelStore::Row> rows(channels_.rows.data(),
+                                                static_cast<std::size_t>(channels_.rowCount));
+  const std::optional<FoundPull> span = SpanBetween(run, interval.selStart, interval.selEnd);
+  if (!span) return;
+  for (const std::string& line : WheelPowerLines(RunPower(run, span, rows, vehicle_), separator_)) {
+    log_.Append(line);
+  }
 }

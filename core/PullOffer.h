@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/VehicleSettings.h"
 #include "chart/IntervalSelection.h"
 #include "common/ChannelStore.h"
 #include "common/SampleStore.h"
@@ -10,6 +11,8 @@
 // interval, said in the log with its relative torque's peaks; where none is
 // found the log says so and no interval is left from an earlier run. Where
 // the run's exchanges read the throttle, the pull is where it is wide open.
+// Where the wheel power can be had (vehicle speed recorded, or the speed at
+// 1000 rpm given), its peaks follow.
 class PullOffer {
  public:
   PullOffer(const SampleStore& store, const ChannelStore& channels, IntervalSelection& selection,
@@ -17,7 +20,9 @@ class PullOffer {
 
   void Offer();
   // The rpm of the highest relative torque and power over the interval.
+  // and the wheel power's peaks, from the car's settings.
   void DescribeTorque(const SelectedInterval& interval);
+  void SetVehicle(const VehicleSettings& vehicle) { vehicle_ = vehicle; }
 
  private:
   const SampleStore& store_;
@@ -25,4 +30,5 @@ class PullOffer {
   IntervalSelection& selection_;
   SessionLog& log_;
   char separator_;
+  VehicleSettings vehicle_;
 };

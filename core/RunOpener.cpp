@@ -32,6 +32,7 @@ bool RunOpener::Open(const std::string& path) {
     return false;
   }
   std::copy(read.samples.begin(), read.samples.end(), store_.samples.begin());
+  std::copy(read.hours.begin(), read.hours.end(), store_.hours.begin());
   store_.sampleCount = static_cast<int>(read.samples.size());
   // The reader keeps a format 2 journal within the channel store's capacity.
   const std::size_t rows = std::min(read.channels.size(), channels_.rows.size());

@@ -1,5 +1,7 @@
 #include "export/ChannelsCsv.h"
 
+#include <cmath>
+#include <cstdio>
 #include <optional>
 
 #include "common/FormatFloatGeneral.h"
@@ -11,8 +13,16 @@ std::string Field(const std::optional<int>& value) {
   return value ? std::to_string(*value) : std::string();
 }
 
+// A PID's throttle steps by 100/255 %: tenths tell every step apart.
 std::string Field(const std::optional<double>& value) {
-  return value ? FormatFloatGeneral(*value, '.') : std::string();
+  if (!value) return {};
+  const long long tenths = std::llround(*value * 10.0);
+  std::string text = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) {
+    text += '.';
+    text += static_cast<char>('0' + std::llabs(tenths % 10));
+  }
+  return text;
 }
 
 // The next field of a line, after its comma.
@@ -23,7 +33,7 @@ void AddField(std::string& line, const std::optional<Value>& value) {
 }
 
 std::string HeaderLine(const RecordedChannels& recorded) {
-  std::string line = "time_s,rpm";
+  std::string line(kChannelsCsvHeaderStart);
   if (recorded.vehicleSpeed) line += ",speed_kmh";
   if (recorded.throttle) line += ",throttle_pct";
   if (recorded.intakeAir) line += ",intake_air_c";
@@ -32,9 +42,18 @@ std::string HeaderLine(const RecordedChannels& recorded) {
   return line + "\r\n";
 }
 
+// Whole milliseconds from the interval's start, as the samples are stamped:
+// "0.014", "1.5", "2".
 std::string TimeField(float time, const SelectedInterval& interval) {
-  return FormatFloatGeneral(static_cast<double>(time) - static_cast<double>(interval.selStart),
-                            '.');
+  const long long ms = std::llround(static_cast<double>(time) * 1000.0) -
+                       std::llround(static_cast<double>(interval.selStart) * 1000.0);
+  std::string text = std::to_string(ms / 1000);
+  if (ms % 1000 == 0) return text;
+  char fraction[8];
+  std::snprintf(fraction, sizeof fraction, ".%03lld", std::llabs(ms % 1000));
+  text += fraction;
+  while (text.ends_with('0')) text.pop_back();
+  return text;
 }
 
 std::string RowLine(const ChannelStore::Row& row, const RecordedChannels& recorded,

@@ -103,9 +103,9 @@ std::string HeaderText(const RunHeader& header) {
                      std::to_string(channels ? kChannelsFormatVersion : kFormatVersion) + "\n" +
                      "# program: " + Field(header.program) + "\n" + std::string(kInterfaceLine) +
                      Field(header.interface) + "\n" + "# standard: " + Field(header.standard) +
-                     "\n" + "# protocol: " + Field(header.protocol) + "\n" +
+                     "\n" + std::string(kProtocolLine) + Field(header.protocol) + "\n" +
                      std::string(kStartLine) + IsoLocalTime(header.start, header.utcOffsetMinutes) +
-                     "\n";
+                     "\n" + std::string(kContinuousTimeLine) + "\n";
   if (!channels) return text;
   text += std::string(kChannelsLine) + "time s;rpm";
   for (const ChannelColumn& column : ChannelColumns(header.channels)) {
@@ -115,12 +115,25 @@ std::string HeaderText(const RunHeader& header) {
   return text + "\n";
 }
 
-std::string SampleLine(const TRpmSample& sample) {
-  return Shortest(sample.Time) + ";" + Shortest(sample.Rpm) + "\n";
+std::string TimeText(float time, int hours) {
+  if (hours == 0) return Shortest(time);
+  const long long ms = std::llround(static_cast<double>(time) * 1000.0) + hours * 3600000LL;
+  std::string text = std::to_string(ms / 1000);
+  const long long fraction = ms % 1000;
+  if (fraction == 0) return text;
+  char digits[8];
+  std::snprintf(digits, sizeof digits, ".%03lld", fraction);
+  text += digits;
+  while (text.ends_with('0')) text.pop_back();
+  return text;
+}
+
+std::string SampleLine(const TRpmSample& sample, int hours) {
+  return TimeText(sample.Time, hours) + ";" + Shortest(sample.Rpm) + "\n";
 }
 
 std::string ChannelLine(const ChannelStore::Row& row, const RecordedChannels& channels) {
-  std::string line = Shortest(row.Time) + ";";
+  std::string line = TimeText(row.Time, row.hours) + ";";
   if (row.values.engineSpeed) line += std::to_string(*row.values.engineSpeed);
   for (const ChannelColumn& column : ChannelColumns(channels)) {
     line += ';';

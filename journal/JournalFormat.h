@@ -18,10 +18,14 @@
 //   # standard: EOBD
 //   # protocol: ISO 15765-4 (CAN 11/500)
 //   # start: 2026-12-21T14:03:22.517+01:00
+//   # time: continuous
 //   0.052;1000
 //   ...
 //   # end: 212 samples, stop
-// Numbers with a point, each float in the fewest digits that read back to it.
+// Numbers with a point, each float in the fewest digits that read back to it;
+// a time past the first hour in whole milliseconds ("3600.35"). Times never
+// go back: the "# time: continuous" line says so. A journal without it (kept
+// before times went past the hour) restarts its times at 0 each hour.
 // A capture with channels besides engine speed is format 2: its header ends
 //   # channels: time s;rpm;speed km/h;throttle %
 // (the channels the link records) and each line is one exchange, a field
@@ -36,7 +40,9 @@ inline constexpr std::string_view kChannelsLine = "# channels: ";
 inline constexpr std::string_view kFormatLine = "# OBD2Vantrel run, format ";
 inline constexpr std::string_view kEndLine = "# end: ";
 inline constexpr std::string_view kInterfaceLine = "# interface: ";
+inline constexpr std::string_view kProtocolLine = "# protocol: ";
 inline constexpr std::string_view kStartLine = "# start: ";
+inline constexpr std::string_view kContinuousTimeLine = "# time: continuous";
 inline constexpr std::string_view kUnknown = "unknown";
 inline constexpr std::string_view kFileExtension = ".obdrun";
 
@@ -63,7 +69,9 @@ std::vector<ChannelColumn> ChannelColumns(const RecordedChannels& channels);
 const std::vector<ChannelColumn>& AllChannelColumns();
 
 std::string HeaderText(const RunHeader& header);
-std::string SampleLine(const TRpmSample& sample);
+// Seconds from the start for a Time that drops those whole hours.
+std::string TimeText(float time, int hours);
+std::string SampleLine(const TRpmSample& sample, int hours = 0);
 std::string ChannelLine(const ChannelStore::Row& row, const RecordedChannels& channels);
 std::string EndLine(int samples, CaptureEnd end);
 std::string_view EndName(CaptureEnd end);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "journal/JournalFormat.h"
+#include "journal/KeptRunsIndex.h"
 #include "journal/RunReader.h"
 
 KeptRun DescribeKeptRun(const std::string& path) {
@@ -13,6 +14,7 @@ KeptRun DescribeKeptRun(const std::string& path) {
   run.start =
       read.header.start.empty() ? std::filesystem::path(path).stem().string() : read.header.start;
   run.interface = read.header.interface;
+  if (read.header.protocol != journal::kUnknown) run.protocol = read.header.protocol;
   if (read.fault) {
     run.fault = read.fault->fault;
     return run;
@@ -22,25 +24,15 @@ KeptRun DescribeKeptRun(const std::string& path) {
     run.highestRpm = std::max(run.highestRpm, static_cast<int>(sample.Rpm));
   }
   if (run.samples >= 2) {
-    run.seconds = read.samples.back().Time - read.samples.front().Time;
+    run.seconds = SampleSeconds(read, read.samples.size() - 1) - SampleSeconds(read, 0);
     if (run.seconds > 0) run.rate = (run.samples - 1) / run.seconds;
   }
   return run;
 }
 
-// ISO times of one zone, and file names made of them, sort as their moments do.
 std::vector<KeptRun> ListKeptRuns(const std::string& folder) {
-  std::vector<KeptRun> runs;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    if (entry.path().extension() != journal::kFileExtension) continue;
-    if (!entry.is_regular_file(error)) continue;
-    runs.push_back(DescribeKeptRun(entry.path().string()));
-  }
-  std::sort(runs.begin(), runs.end(), [](const KeptRun& a, const KeptRun& b) {
-    return a.start != b.start ? a.start > b.start : a.path > b.path;
-  });
-  return runs;
+  const std::atomic<bool> never{false};
+  return KeptRunsIndex().List(folder, never);
 }
 
 std::string StartCaption(const std::string& start) {

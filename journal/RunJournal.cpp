@@ -189,7 +189,7 @@ std::string RunJournal::Lines(int from, int to) const {
   for (int i = from; i < to; ++i) {
     const auto at = static_cast<std::size_t>(i);
     lines += WithChannels() ? journal::ChannelLine(channels_->rows[at], recorded_)
-                            : journal::SampleLine(store_.samples[at]);
+                            : journal::SampleLine(store_.samples[at], store_.hours[at]);
   }
   return lines;
 }

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr double kMaxSeconds = 3600.0;
+constexpr int kMaxContinuousHours = 240;
 constexpr double kMaxRpm = 16383.0;
 constexpr const char* kNotAFile = "ce n'est pas un fichier ordinaire";
 
@@ -92,6 +93,24 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
   return text;
 }
 
+// A time as the store holds it: Time within the hour, and the whole hours it drops.
+struct Stamp {
+  float time = 0.0f;
+  int hours = 0;
+};
+
+bool Before(const Stamp& a, int hours, float time) {
+  return a.hours < hours || (a.hours == hours && a.time < time);
+}
+
+// Seconds past the first hour, to the millisecond, as the engine-speed sampler stamps them.
+Stamp PastTheHour(double seconds) {
+  const long long ms = std::llround(seconds * 1000.0);
+  const long long within = ms % 3600000;
+  return {static_cast<float>(static_cast<double>(within / 1000) + (within % 1000) * 0.001),
+          static_cast<int>(ms / 3600000)};
+}
+
 // Reads the lines of one file, journal or export, into samples.
 class RunParser {
  public:
@@ -111,7 +130,8 @@ class RunParser {
   bool ColumnsLine(std::string_view line);
   bool ChannelLine(std::string_view line);
   bool ChannelField(std::size_t column, std::string_view field, ChannelValues& values);
-  bool AddSample(float time, float rpm);
+  bool TimeField(std::string_view field, std::string_view badForm, Stamp& stamp);
+  bool AddSample(const Stamp& stamp, float rpm);
   bool Fail(std::string fault);
 
   std::string_view text_;
@@ -123,6 +143,9 @@ class RunParser {
   std::vector<std::size_t>
       columns_;  // of format 2, past time and rpm: indexes in AllChannelColumns
   bool columnsRead_ = false;
+  bool continuous_ = false;  // the journal's times never go back
+  float lastTime_ = 0.0f;    // the time last read, as written
+  int restarts_ = 0;         // the times that went back to 0 at the hour, as once written
   RunRead read_;
 };
 
@@ -139,6 +162,7 @@ RunRead RunParser::Parse() {
   while (NextLine(line)) {
     if (!Line(line)) {
       read_.samples.clear();
+      read_.hours.clear();
       read_.channels.clear();
       return read_;
     }
@@ -149,6 +173,7 @@ RunRead RunParser::Parse() {
   }
   if (read_.fault) {
     read_.samples.clear();
+    read_.hours.clear();
     read_.channels.clear();
   }
   return read_;
@@ -200,7 +225,9 @@ bool RunParser::CommentLine(std::string_view line) {
     return Fail("ligne d'en-tête au milieu des échantillons");
   }
   if (line.starts_with(journal::kChannelsLine)) return ColumnsLine(line);
+  if (line == journal::kContinuousTimeLine) continuous_ = true;
   HeaderField(line, journal::kInterfaceLine, read_.header.interface);
+  HeaderField(line, journal::kProtocolLine, read_.header.protocol);
   HeaderField(line, journal::kStartLine, read_.header.start);
   return true;
 }
@@ -271,21 +298,20 @@ bool RunParser::ChannelLine(std::string_view line) {
     start = semicolon + 1;
   }
   if (fields.size() != columns_.size() + 2) return Fail(std::string(kFault));
-  const std::optional<float> time = Number<float>(fields[0], false);
-  if (!time) return Fail(std::string(kFault));
-  ChannelStore::Row row{*time, {}};
+  Stamp stamp;
+  if (!TimeField(fields[0], kFault, stamp)) return false;
+  ChannelStore::Row row{stamp.time, {}, stamp.hours};
   if (!fields[1].empty()) {
     const std::optional<int> rpm = Number<int>(fields[1], false);
     if (!rpm) return Fail(std::string(kFault));
-    if (!AddSample(*time, static_cast<float>(*rpm))) return false;
+    if (!AddSample(stamp, static_cast<float>(*rpm))) return false;
     row.values.engineSpeed = rpm;
-  } else if (!(*time >= 0.0f && *time < kMaxSeconds)) {
-    return Fail("temps hors de 0 à 3600 s");
   }
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     if (!ChannelField(columns_[i], fields[i + 2], row.values)) return Fail(std::string(kFault));
   }
-  if (!read_.channels.empty() && *time < read_.channels.back().Time) {
+  if (!read_.channels.empty() &&
+      Before(stamp, read_.channels.back().hours, read_.channels.back().Time)) {
     return Fail("le temps revient en arrière");
   }
   if (static_cast<int>(read_.channels.size()) >= ChannelStore::kCapacity) {
@@ -328,29 +354,52 @@ bool RunParser::SampleLine(std::string_view line) {
   if (semicolon == std::string_view::npos) return Fail("ce n'est pas une ligne temps;régime");
   const std::string_view timeField = line.substr(0, semicolon);
   const std::string_view rpmField = line.substr(semicolon + 1);
-  std::optional<float> time;
-  std::optional<float> rpm;
+  constexpr std::string_view kFault = "ce n'est pas une ligne temps;régime";
   if (journal_) {
-    time = Number<float>(timeField, false);
-    rpm = Number<float>(rpmField, false);
-  } else if (auto t = Number<double>(timeField, true), r = Number<double>(rpmField, true); t && r) {
-    time = static_cast<float>(*t);
-    rpm = static_cast<float>(*r);
+    const std::optional<float> rpm = Number<float>(rpmField, false);
+    if (!rpm || !Number<double>(timeField, false)) return Fail(std::string(kFault));
+    Stamp stamp;
+    return TimeField(timeField, kFault, stamp) && AddSample(stamp, *rpm);
   }
-  if (!time || !rpm) return Fail("ce n'est pas une ligne temps;régime");
-  return AddSample(*time, *rpm);
+  const std::optional<double> time = Number<double>(timeField, true);
+  const std::optional<double> rpm = Number<double>(rpmField, true);
+  if (!time || !rpm) return Fail(std::string(kFault));
+  const Stamp stamp{static_cast<float>(*time), 0};
+  if (!(stamp.time >= 0.0f && stamp.time < kMaxSeconds)) return Fail("temps hors de 0 à 3600 s");
+  return AddSample(stamp, static_cast<float>(*rpm));
 }
 
-bool RunParser::AddSample(float time, float rpm) {
-  if (!(time >= 0.0f && time < kMaxSeconds)) return Fail("temps hors de 0 à 3600 s");
+// A journal line's time. A journal without the continuous time line was
+// written with each time within its hour: a time that goes back starts the
+// next hour.
+bool RunParser::TimeField(std::string_view field, std::string_view badForm, Stamp& stamp) {
+  const std::optional<double> seconds = Number<double>(field, false);
+  if (!seconds) return Fail(std::string(badForm));
+  if (continuous_ && *seconds >= kMaxSeconds) {
+    if (*seconds >= kMaxContinuousHours * kMaxSeconds) return Fail("temps hors de 0 à 240 h");
+    stamp = PastTheHour(*seconds);
+    return true;
+  }
+  const std::optional<float> time = Number<float>(field, false);
+  if (!time || !(*time >= 0.0f && *time < kMaxSeconds)) {
+    return Fail(continuous_ ? "temps hors de 0 à 240 h" : "temps hors de 0 à 3600 s");
+  }
+  if (!continuous_ && *time < lastTime_) ++restarts_;
+  lastTime_ = *time;
+  stamp = {*time, restarts_};
+  return true;
+}
+
+bool RunParser::AddSample(const Stamp& stamp, float rpm) {
   if (!(rpm >= 0.0f && rpm <= kMaxRpm)) return Fail("régime hors de 0 à 16383 tr/min");
-  if (!read_.samples.empty() && time < read_.samples.back().Time) {
+  if (!read_.samples.empty() && Before(stamp, read_.hours.back(), read_.samples.back().Time)) {
     return Fail("le temps revient en arrière");
   }
   if (static_cast<int>(read_.samples.size()) >= SampleStore::kCapacity) {
     return Fail("plus de " + std::to_string(SampleStore::kCapacity) + " échantillons");
   }
-  read_.samples.push_back({time, rpm});
+  read_.samples.push_back({stamp.time, rpm});
+  read_.hours.push_back(stamp.hours);
   return true;
 }
 
@@ -365,18 +414,22 @@ RunRead ReadRun(std::string_view text) {
   return RunParser(text).Parse();
 }
 
+double SampleSeconds(const RunRead& read, std::size_t i) {
+  return static_cast<double>(read.samples[i].Time) + kMaxSeconds * read.hours[i];
+}
+
 // Opened without waiting (a named pipe would wait for a writer for ever);
 // only a regular file is read.
 RunRead ReadRunFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return {{}, RunFault{0, std::strerror(errno)}, {}, {}, {}};
+  if (fd < 0) return {{}, {}, RunFault{0, std::strerror(errno)}, {}, {}, {}};
   struct stat file {};
   const char* refused = fstat(fd, &file) != 0    ? std::strerror(errno)
                         : !S_ISREG(file.st_mode) ? kNotAFile
                                                  : nullptr;
   if (refused != nullptr) {
     close(fd);
-    return {{}, RunFault{0, refused}, {}, {}, {}};
+    return {{}, {}, RunFault{0, refused}, {}, {}, {}};
   }
   std::string text;
   char buffer[65536];
@@ -388,6 +441,6 @@ RunRead ReadRunFile(const std::string& path) {
   }
   const int error = n < 0 ? errno : 0;
   close(fd);
-  if (error != 0) return {{}, RunFault{0, std::strerror(error)}, {}, {}, {}};
+  if (error != 0) return {{}, {}, RunFault{0, std::strerror(error)}, {}, {}, {}};
   return ReadRun(text);
 }

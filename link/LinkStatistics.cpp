@@ -46,6 +46,13 @@ void LinkStatistics::Tick() {
   prevBytesSent_ = counters_.bytesSent;
 }
 
+void LinkStatistics::LinkLost() {
+  prevSpeedAnswers_ = counters_.speedAnswers;
+  prevBytesReceived_ = counters_.bytesReceived;
+  prevBytesSent_ = counters_.bytesSent;
+  Tick();
+}
+
 void LinkStatistics::FollowLineSpeed() {
   const int baudRate = line_.HasLineSpeed() ? line_.LineSpeed() : kNetworkScaleBaudRate;
   if (baudRate == scaleBaudRate_) return;

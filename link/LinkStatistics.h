@@ -17,6 +17,9 @@ class LinkStatistics {
                  const SerialLine& line);
 
   void Tick();
+  // The link lost: nothing more comes, so the figures show it at once (no
+  // answer, no byte in the last second) and stay so, the duration at the loss.
+  void LinkLost();
   // A network link (a Wi-Fi adapter) has no line speed: the gauge takes the
   // scale of the fastest serial line.
   static constexpr int kNetworkScaleBaudRate = 115200;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <utility>
 
 namespace {
 
@@ -11,6 +12,18 @@ void Show(QMessageBox::Icon icon, const std::string& text) {
   box.exec();
 }
 
+std::function<void(const std::string&)>& ErrorLog() {
+  static std::function<void(const std::string&)> log;
+  return log;
+}
+
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
 }  // namespace
 
 void MessageBoxes::ShowInformation(const std::string& text) {
@@ -18,5 +31,10 @@ void MessageBoxes::ShowInformation(const std::string& text) {
 }
 
 void MessageBoxes::ShowError(const std::string& text) {
+  if (ErrorLog()) ErrorLog()(OneLine(text));
   Show(QMessageBox::Critical, text);
+}
+
+void MessageBoxes::SetErrorLog(std::function<void(const std::string& line)> log) {
+  ErrorLog() = std::move(log);
 }

@@ -86,6 +86,15 @@ std::vector<std::string> PortList::MachinePorts(const std::filesystem::path& dev
   return names;
 }
 
+std::string PortList::FirstStartPort(const std::vector<std::string>& entries) {
+  for (const char* prefix : {"ttyUSB", "ttyACM", "rfcomm"}) {
+    for (const std::string& entry : entries) {
+      if (IsNumbered(entry, prefix)) return entry;
+    }
+  }
+  return kDefaultPort;
+}
+
 std::vector<std::string> PortList::Entries(const std::filesystem::path& deviceDir) {
   std::vector<std::string> entries = MachinePorts(deviceDir);
   entries.insert(entries.end(), {kWifiEntry, kElm323Simulator, kElm327Simulator});

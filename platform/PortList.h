@@ -24,6 +24,9 @@ class PortList {
   // The Bluetooth, USB-serial and USB modem ports (rfcommN, ttyUSBN, ttyACMN)
   // in that folder, sorted.
   static std::vector<std::string> AdapterPorts(const std::filesystem::path& deviceDir);
+  // The port offered on a first start: the list's first USB-serial adapter,
+  // else its first USB modem, else its first Bluetooth port, else kDefaultPort.
+  static std::string FirstStartPort(const std::vector<std::string>& entries);
   // Sorted without regard to case, numbers by their value: rfcomm2 before rfcomm10.
   static void SortWithoutCase(std::vector<std::string>& names);
   static bool NaturalLess(std::string_view a, std::string_view b);

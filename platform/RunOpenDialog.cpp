@@ -8,8 +8,10 @@ std::optional<std::string> RunOpenDialog::Run(QWidget* parent, const std::string
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilters(
-      {"Enregistrements (*.obdrun)", "Fichiers texte (*.txt)", "Tous les fichiers (*)"});
+  // Kept runs and the files "Exporter" writes (.txt, .cvs) together first.
+  dialog.setNameFilters({"Enregistrements et exportations (*.obdrun *.txt *.cvs)",
+                         "Enregistrements (*.obdrun)", "Fichiers texte (*.txt)",
+                         "Tous les fichiers (*)"});
   const QString runs = QString::fromStdString(folder);
   dialog.setDirectory(QDir(runs).exists() ? runs : QDir::homePath());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {

@@ -18,7 +18,7 @@ DESTDIR="$stage" cmake --install "$build" --prefix /usr/local >/dev/null 2>&1
 status=0
 for f in bin/obd2vantrel bin/obd-sim bin/elm323-sim share/applications/obd2vantrel.desktop \
          share/icons/hicolor/scalable/apps/obd2vantrel.svg share/mime/packages/obd2vantrel.xml \
-         share/obd2vantrel/aide.html; do
+         share/obd2vantrel/aide.html share/metainfo/io.github.obd2vantrel.obd2vantrel.metainfo.xml; do
   if [ ! -s "$prefix/$f" ]; then
     echo "installation : $f manque"
     status=1

@@ -3,7 +3,8 @@
 # makes one whole run with the installed program as a person does, on a
 # virtual display: the simulated ELM327 behind "ttyUSB0" in the port list,
 # "Connecter", "Démarrer", "Stopper", an interval dragged over the chart,
-# "Exporter". Checks that the run was kept and the export written.
+# "Exporter". Checks that the run was kept and the export written. With
+# OBD_INSTALLED_BIN set, the programs installed in that folder make the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -20,10 +21,16 @@ fail() {
   exit 1
 }
 
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target obd2vantrel obd-sim >/dev/null
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
-bin=$work/prefix/bin
+# OBD_INSTALLED_BIN (a folder, /usr/bin for the Debian package): the programs
+# already installed there are run, nothing is built or installed.
+if [ -n "${OBD_INSTALLED_BIN:-}" ]; then
+  bin=$OBD_INSTALLED_BIN
+else
+  [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" --target obd2vantrel obd-sim >/dev/null
+  cmake --install "$build" --prefix "$work/prefix" >/dev/null
+  bin=$work/prefix/bin
+fi
 
 # A home of the run's own: nothing of the user's is read or written.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share

@@ -10,6 +10,7 @@ packages=(
   fonts-liberation2
   clang libclang-rt-14-dev clang-format
   xvfb xdotool
+  dpkg-dev appstream
 )
 
 missing=()

@@ -22,9 +22,13 @@ struct CarConfig {
   // besides coolant (05), engine speed (0C), vehicle speed (0D), throttle
   // (11) and the standard (1C).
   bool extended = true;
-  PidSet lacking = {};  // channel PIDs it does not support: NO DATA
-  int intakeAirC = 21;  // -40 to 215
-  int baroKpa = 101;    // 0 to 255
+  PidSet lacking = {};     // channel PIDs it does not support: NO DATA
+  int intakeAirC = 21;     // -40 to 215
+  int baroKpa = 101;       // 0 to 255
+  bool coastDown = false;  // declutched after each pull, rolling down on its road load
+  // What its throttle position reads with the pedal on the floor: many cars
+  // never read 100 %.
+  int fullThrottlePct = 100;  // 50 to 100
 
   static constexpr int kCoolantC = 90;
 

@@ -1,66 +1,34 @@
 #include "sim/CarModel.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
-#include <utility>
 
 namespace {
 
-// A two-litre turbocharged petrol engine at full load: rpm, N·m.
-constexpr std::array<std::pair<double, double>, 7> kTorqueCurve = {
-    {{800, 140}, {1500, 220}, {2000, 290}, {4500, 300}, {5500, 280}, {6500, 240}, {7000, 220}}};
-
-constexpr double kMassKg = 1250.0;
-constexpr double kRotatingMassFactor = 1.08;  // wheels, shafts, engine in third gear
-constexpr double kOverallRatio = 1.56 * 3.9;  // third gear times final drive
-constexpr double kWheelRadiusM = 0.31;
-constexpr double kDrivelineEfficiency = 0.9;
-constexpr double kDragAreaM2 = 0.65;  // Cd times frontal area
-constexpr double kAirDensity = 1.2;
-constexpr double kRollingCoefficient = 0.012;
-constexpr double kGravity = 9.81;
 constexpr double kIdleRippleRpm = 6.0;
 constexpr double kIdleRipplePeriodS = 1.7;
-
-// Engine rpm per metre per second of road speed.
-constexpr double kRpmPerMps = kOverallRatio / kWheelRadiusM * 60.0 / (2.0 * std::numbers::pi);
-
-double TorqueAt(double rpm) {
-  if (rpm <= kTorqueCurve.front().first) return kTorqueCurve.front().second;
-  for (std::size_t i = 1; i < kTorqueCurve.size(); ++i) {
-    const auto [r1, t1] = kTorqueCurve[i];
-    if (rpm <= r1) {
-      const auto [r0, t0] = kTorqueCurve[i - 1];
-      return t0 + (t1 - t0) * (rpm - r0) / (r1 - r0);
-    }
-  }
-  return kTorqueCurve.back().second;
-}
-
-// Net accelerating force at that road speed, full throttle.
-double ForceAt(double speedMps) {
-  const double traction =
-      TorqueAt(speedMps * kRpmPerMps) * kOverallRatio * kDrivelineEfficiency / kWheelRadiusM;
-  const double drag = 0.5 * kAirDensity * kDragAreaM2 * speedMps * speedMps;
-  const double rolling = kRollingCoefficient * kMassKg * kGravity;
-  return traction - drag - rolling;
-}
+constexpr double kDt = 0.001;  // integration step
+constexpr int kSubSteps = static_cast<int>(CarModel::kStepUs / 1000);
 
 }  // namespace
 
-CarModel::CarModel() {
+CarModel::CarModel(const CarPhysics& physics, bool coastDown)
+    : physics_(physics), coastDown_(coastDown) {
   // Integrated in 1 ms steps, kept every kStepUs, until the rev limiter.
-  constexpr double kDt = 0.001;
-  constexpr int kSubSteps = static_cast<int>(kStepUs / 1000);
-  double speed = kIdleRpm / kRpmPerMps;
+  const double rpmPerMps = physics_.RpmPerMps();
+  double speed = kIdleRpm / rpmPerMps;
   pull_.push_back(kIdleRpm);
-  while (speed * kRpmPerMps < kCutOffRpm) {
-    for (int i = 0; i < kSubSteps; ++i) {
-      speed += ForceAt(speed) / (kMassKg * kRotatingMassFactor) * kDt;
-    }
-    pull_.push_back(std::min(speed * kRpmPerMps, kCutOffRpm));
+  while (speed * rpmPerMps < kCutOffRpm) {
+    for (int i = 0; i < kSubSteps; ++i) speed += physics_.PullAccelerationMps2(speed) * kDt;
+    pull_.push_back(std::min(speed * rpmPerMps, kCutOffRpm));
+  }
+  if (!coastDown_) return;
+  speed = kCutOffRpm / rpmPerMps;
+  coast_.push_back(speed);
+  for (std::int64_t t = 0; t < kCoastDownUs; t += kStepUs) {
+    for (int i = 0; i < kSubSteps; ++i) speed += physics_.CoastAccelerationMps2(speed) * kDt;
+    coast_.push_back(speed);
   }
 }
 
@@ -69,30 +37,50 @@ std::int64_t CarModel::Phase(std::int64_t sinceOriginUs) const {
   return sinceOriginUs % CycleUs();
 }
 
-double CarModel::RpmAt(std::int64_t sinceOriginUs) const {
-  const std::int64_t phase = Phase(sinceOriginUs);
-  if (phase < kIdleUs) {
-    const double seconds = static_cast<double>(sinceOriginUs) / 1e6;
-    return kIdleRpm +
-           kIdleRippleRpm * std::sin(2.0 * std::numbers::pi * seconds / kIdleRipplePeriodS);
-  }
-  const std::int64_t sincePull = phase - kIdleUs;
-  if (sincePull < PullUs()) return PullRpm(sincePull);
-  const double coasted = static_cast<double>(sincePull - PullUs()) / kCoastUs;
-  return kCutOffRpm - (kCutOffRpm - kIdleRpm) * coasted;
+double CarModel::Interpolated(const std::vector<double>& table, std::int64_t sinceUs) {
+  const std::size_t i = std::min(static_cast<std::size_t>(sinceUs / kStepUs), table.size() - 2);
+  const double fraction = static_cast<double>(sinceUs - static_cast<std::int64_t>(i) * kStepUs) /
+                          static_cast<double>(kStepUs);
+  return table[i] + (table[i + 1] - table[i]) * fraction;
 }
 
-double CarModel::PullRpm(std::int64_t sincePullUs) const {
-  const std::size_t i = static_cast<std::size_t>(sincePullUs / kStepUs);
-  const double fraction = static_cast<double>(sincePullUs % kStepUs) / kStepUs;
-  return pull_[i] + (pull_[i + 1] - pull_[i]) * fraction;
+double CarModel::IdleRpm(std::int64_t sinceOriginUs) const {
+  const double seconds = static_cast<double>(sinceOriginUs) / 1e6;
+  return kIdleRpm +
+         kIdleRippleRpm * std::sin(2.0 * std::numbers::pi * seconds / kIdleRipplePeriodS);
+}
+
+// Declutched at the limiter, the engine falls back to idle within a second.
+double CarModel::CoastDownRpm(std::int64_t sinceOriginUs, std::int64_t sinceCoastUs) const {
+  if (sinceCoastUs >= kDeclutchedDropUs) return IdleRpm(sinceOriginUs);
+  const double dropped = static_cast<double>(sinceCoastUs) / kDeclutchedDropUs;
+  return kCutOffRpm - (kCutOffRpm - IdleRpm(sinceOriginUs)) * dropped;
+}
+
+double CarModel::RpmAt(std::int64_t sinceOriginUs) const {
+  const std::int64_t phase = Phase(sinceOriginUs);
+  if (phase < kIdleUs) return IdleRpm(sinceOriginUs);
+  const std::int64_t sincePull = phase - kIdleUs;
+  if (sincePull < PullUs()) return Interpolated(pull_, sincePull);
+  const std::int64_t sinceCoast = sincePull - PullUs();
+  if (sinceCoast < CoastDownUs()) return CoastDownRpm(sinceOriginUs, sinceCoast);
+  // Lift-off in gear from the speed the coast left, back to idle.
+  const double from = coastDown_ ? coast_.back() * physics_.RpmPerMps() : kCutOffRpm;
+  const double lifted = static_cast<double>(sinceCoast - CoastDownUs()) / kCoastUs;
+  return from - (from - kIdleRpm) * lifted;
 }
 
 double CarModel::SpeedKmhAt(std::int64_t sinceOriginUs) const {
-  return RpmAt(sinceOriginUs) / kRpmPerMps * 3.6;
+  const std::int64_t sinceCoast = Phase(sinceOriginUs) - kIdleUs - PullUs();
+  if (sinceCoast >= 0 && sinceCoast < CoastDownUs()) return Interpolated(coast_, sinceCoast) * 3.6;
+  return RpmAt(sinceOriginUs) / physics_.RpmPerMps() * 3.6;
 }
 
 bool CarModel::FullThrottleAt(std::int64_t sinceOriginUs) const {
   const std::int64_t sincePull = Phase(sinceOriginUs) - kIdleUs;
   return sincePull >= 0 && sincePull < PullUs();
+}
+
+double CarModel::WheelPowerWAt(std::int64_t sinceOriginUs) const {
+  return FullThrottleAt(sinceOriginUs) ? physics_.WheelPowerW(RpmAt(sinceOriginUs)) : 0.0;
 }

@@ -283,6 +283,7 @@ void Elm323Model::PlanRequest(std::int64_t atUs) {
   bool lineError = false;
   const std::string line = AnswerLine(*reply, lineError);
   current_.rpm = reply->rpm;
+  current_.wheelKw = reply->wheelKw;
   for (const PidValue& v : reply->values) current_.channels.Set(v.pid, v.value);
   const std::int64_t answerUs = atUs + timing_.responseDelayUs;
   Plan(answerUs, line + Eol(), Action::kNone, lineError);

@@ -654,6 +654,7 @@ void Elm327Model::PlanFrame(const EcuAnswer& answer, std::size_t frame, std::int
     if (answer.ecu != 0 || v.endByte <= from || v.endByte > to) continue;
     if (v.pid == kPidRpm) {
       rpm = v.value;
+      current_.wheelKw = answer.reply.wheelKw;
     } else {
       channels.Set(v.pid, v.value);
     }

@@ -17,5 +17,6 @@ std::string GroundTruth::CsvLine(const TruthExchange& e) {
   const SentChannels& c = e.channels;
   return std::to_string(e.requestEndUs) + ";" + std::to_string(e.promptUs) + ";" + Field(e.rpm) +
          ";" + e.command + ";" + e.note + ";" + Field(c.speedKmh) + ";" + Field(c.throttlePct) +
-         ";" + Field(c.intakeAirC) + ";" + Field(c.baroKpa) + ";" + Field(c.coolantC);
+         ";" + Field(c.intakeAirC) + ";" + Field(c.baroKpa) + ";" + Field(c.coolantC) + ";" +
+         Field(e.wheelKw);
 }

@@ -27,7 +27,6 @@ constexpr std::array<std::uint8_t, 4> kExtendedPids = {kPidIntakeAir, kPidSuppor
 constexpr int kPidsPerBitmap = 32;
 constexpr int kTemperatureOffset = 40;  // raw = °C + 40
 
-constexpr std::uint8_t kThrottleFullRaw = 0xFF;
 constexpr std::uint8_t kThrottleClosedRaw = 0x22;
 
 std::uint16_t RpmRaw(double rpm) {
@@ -52,10 +51,20 @@ std::optional<double> ValueOf(std::uint8_t pid, const std::vector<std::uint8_t>&
   }
 }
 
+// The default car in the air the config sets.
+CarPhysics CarPhysicsIn(const CarConfig& car) {
+  CarPhysics physics;
+  physics.airDensity = CarPhysics::DryAirDensity(car.intakeAirC, car.baroKpa);
+  return physics;
+}
+
 }  // namespace
 
 VehicleEcu::VehicleEcu(const SimScenario& scenario, const CarConfig& car, EcuRole role)
-    : config_(car), role_(role), rpmSupported_(scenario.kind != ScenarioKind::kNoRpm) {}
+    : car_(CarPhysicsIn(car), car.coastDown),
+      config_(car),
+      role_(role),
+      rpmSupported_(scenario.kind != ScenarioKind::kNoRpm) {}
 
 bool VehicleEcu::Supports(std::uint8_t pid) const {
   if (pid == kPidRpm) return rpmSupported_;
@@ -77,7 +86,7 @@ std::optional<EcuReply> VehicleEcu::Answer(const std::vector<std::uint8_t>& requ
                                            std::int64_t atUs) {
   if (request.size() < 2 || request[0] != kService01) return std::nullopt;
   if (request.size() > 2 && config_.multiPid == CarConfig::MultiPid::kRefused) {
-    return EcuReply{{kNegativeAnswer, kService01, kWrongFormat}, std::nullopt, {}};
+    return EcuReply{{kNegativeAnswer, kService01, kWrongFormat}, std::nullopt, {}, std::nullopt};
   }
   const std::vector<std::uint8_t> pids = AnsweredPids(request);
   if (pids.empty()) return std::nullopt;
@@ -91,7 +100,10 @@ std::optional<EcuReply> VehicleEcu::Answer(const std::vector<std::uint8_t>& requ
     reply.data.insert(reply.data.end(), bytes.begin(), bytes.end());
     const std::optional<double> value = ValueOf(pid, bytes);
     if (value) reply.values.push_back({pid, *value, reply.data.size()});
-    if (pid == kPidRpm) reply.rpm = value;
+    if (pid == kPidRpm) {
+      reply.rpm = value;
+      reply.wheelKw = car_.WheelPowerWAt(since) / 1000.0;
+    }
   }
   return reply;
 }
@@ -113,7 +125,8 @@ std::vector<std::uint8_t> VehicleEcu::PidData(std::uint8_t pid, std::int64_t sin
     }
     case kPidSpeed: return {static_cast<std::uint8_t>(std::lround(car_.SpeedKmhAt(sinceOriginUs)))};
     case kPidThrottle:
-      return {car_.FullThrottleAt(sinceOriginUs) ? kThrottleFullRaw : kThrottleClosedRaw};
+      if (!car_.FullThrottleAt(sinceOriginUs)) return {kThrottleClosedRaw};
+      return {static_cast<std::uint8_t>(std::lround(config_.fullThrottlePct * 2.55))};
     case kPidIntakeAir: return {static_cast<std::uint8_t>(config_.intakeAirC + kTemperatureOffset)};
     case kPidBaro: return {static_cast<std::uint8_t>(config_.baroKpa)};
     default:  // kPidStandard, the only other one supported

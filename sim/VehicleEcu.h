@@ -21,6 +21,7 @@ struct EcuReply {
   std::vector<std::uint8_t> data;
   std::optional<double> rpm;
   std::vector<PidValue> values;
+  std::optional<double> wheelKw;  // the power at the wheels when it carries engine speed
 };
 
 // Which ECU: the engine's, or a second one (a gearbox's) that answers

@@ -28,8 +28,10 @@ const char* const SimOptions::kUsage =
     "                         picks a free port\n"
     "  --traffic FILE         log the bytes each way: time_us;in|out;bytes\n"
     "  --truth FILE           log each exchange: request_end_us;prompt_us;rpm;command;note;\n"
-    "                         speed_kmh;throttle_pct;intake_air_c;baro_kpa;coolant_c (the\n"
-    "                         values the answer encoded, empty when it carried none)\n"
+    "                         speed_kmh;throttle_pct;intake_air_c;baro_kpa;coolant_c;wheel_kw\n"
+    "                         (the values the answer encoded, empty when it carried none;\n"
+    "                         wheel_kw: the car's power at the wheels where the answer\n"
+    "                         carried engine speed, 0 outside the pulls)\n"
     "  --script FILE          answers and delays for given commands, one rule a line:\n"
     "                           COMMAND -> ANSWER        ANSWER instead of the model's\n"
     "                           COMMAND -> ANSWER | MS   the same, MS milliseconds later\n"
@@ -69,18 +71,25 @@ const char* const SimOptions::kUsage =
     "                         separated by commas: NO DATA, and the bitmaps say so\n"
     "  --intake-c N           the intake air temperature, -40 to 215 C (default 21)\n"
     "  --baro-kpa N           the barometric pressure, 0 to 255 kPa (default 101)\n"
+    "                         (the two set the density of the air the car's drag meets)\n"
+    "  --full-throttle-pct N  what the throttle reads wide open, 50 to 100 % (default 100)\n"
     "  --late-answer N        the N-th engine-speed answer comes late, once (the chip busy\n"
     "                         until then; a byte received meanwhile stops it)\n"
     "  --late-ms N            how late, in milliseconds (default 1200)\n"
+    "  --coast-down           after each pull the driver declutches: the engine idles while\n"
+    "                         the car rolls for 20 s, slowed by its rolling resistance and\n"
+    "                         drag alone (1250 kg, 3 % rotating inertia declutched, Crr\n"
+    "                         0.012, Cd.A 0.65 m2), then the gear goes back in\n"
     "Times are microseconds since the simulator started.\n";
 
 namespace {
 
-constexpr std::array<std::string_view, 15> kElm327Only = {
+constexpr std::array<std::string_view, 17> kElm327Only = {
     "--variant",   "--bus",         "--baud",           "--ecus",
     "--answer-ms", "--p2-ms",       "--trailing-space", "--multi-pid",
     "--lacks",     "--intake-c",    "--baro-kpa",       "--late-answer",
-    "--late-ms",   "--elm-version", "--speed-change"};
+    "--late-ms",   "--elm-version", "--speed-change",   "--full-throttle-pct",
+    "--coast-down"};
 constexpr std::array<std::string_view, 1> kElm323Only = {"--timing"};
 
 template <typename Number>
@@ -113,16 +122,21 @@ void ApplyCar(CarConfig& car, const std::string& name, const std::string& value,
     const bool ok =
         ParseNumber(value, car.intakeAirC) && car.intakeAirC >= -40 && car.intakeAirC <= 215;
     error = ok ? "" : "--intake-c takes -40 to 215: " + value;
-  } else {  // --baro-kpa
+  } else if (name == "--baro-kpa") {
     const bool ok = ParseNumber(value, car.baroKpa) && car.baroKpa >= 0 && car.baroKpa <= 255;
     error = ok ? "" : "--baro-kpa takes 0 to 255: " + value;
+  } else {  // --full-throttle-pct
+    const bool ok = ParseNumber(value, car.fullThrottlePct) && car.fullThrottlePct >= 50 &&
+                    car.fullThrottlePct <= 100;
+    error = ok ? "" : "--full-throttle-pct takes 50 to 100: " + value;
   }
 }
 
 // The ELM327's own options; error set when the value is wrong.
 void ApplyElm327(Elm327Config& c, const std::string& name, const std::string& value,
                  std::string& error) {
-  if (name == "--multi-pid" || name == "--lacks" || name == "--intake-c" || name == "--baro-kpa") {
+  if (name == "--multi-pid" || name == "--lacks" || name == "--intake-c" || name == "--baro-kpa" ||
+      name == "--full-throttle-pct") {
     ApplyCar(c.car, name, value, error);
   } else if (name == "--variant") {
     const auto variant = Elm327Config::VariantNamed(value);
@@ -254,6 +268,8 @@ std::optional<SimOptions> SimOptions::Parse(const std::vector<std::string>& args
       o.closeOnVanish = true;
     } else if (name == "--trailing-space") {
       o.elm327.trailingSpace = true;
+    } else if (name == "--coast-down") {
+      o.elm327.car.coastDown = true;
     } else if (i + 1 >= args.size()) {
       error = "unknown option or missing value: " + name;
       return std::nullopt;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "AcquisitionFixture.h"
 
 namespace {
@@ -25,7 +27,10 @@ struct Row {
 
 void Enter(AcquisitionFixture& f, Situation s) {
   if (s == Situation::Polling) f.acquisition.Observe();
-  if (s == Situation::Recording) f.acquisition.StartCapture();
+  if (s == Situation::Recording) {
+    f.acquisition.StartCapture();
+    f.clock.Advance(1.0);  // a click of its own, not a double click's second half
+  }
   if (s == Situation::Stopped) {
     f.acquisition.StartCapture();  // its request still on its way
     f.acquisition.StopCapture();
@@ -117,6 +122,22 @@ TEST(AcquisitionControlTest, StartClickedBeforeTheLastAnswerIsBackStartsWhenItIs
   EXPECT_EQ(f.LinkState(), stObserving);
   EXPECT_EQ(f.sender.sent, "\r");
   EXPECT_TRUE(f.acquisition.capturing());
+}
+
+// A double click on "Démarrer" starts one capture; a click later starts another.
+TEST(AcquisitionControlTest, DoubleClickOnStartStartsOneCapture) {
+  AcquisitionFixture f;
+  ASSERT_TRUE(f.acquisition.StartCapture());
+  f.clock.Advance(0.3);
+  f.TakeSpeed("410C1AF8");
+  f.clock.Advance(0.19);
+  EXPECT_FALSE(f.acquisition.StartCapture());
+  EXPECT_EQ(f.store.sampleCount, 1);
+  EXPECT_EQ(std::count(f.log.lines.begin(), f.log.lines.end(), kStart), 1);
+  f.clock.Advance(0.02);
+  EXPECT_TRUE(f.acquisition.StartCapture());
+  EXPECT_EQ(f.store.sampleCount, 0);
+  EXPECT_EQ(std::count(f.log.lines.begin(), f.log.lines.end(), kStart), 2);
 }
 
 TEST(AcquisitionControlTest, CaptureStartIsTakenBeforeTheFirstRequest) {

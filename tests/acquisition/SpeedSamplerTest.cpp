@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "AcquisitionFixture.h"
 
 namespace {
@@ -74,6 +76,17 @@ TEST(SpeedSamplerTest, TimeStampsDropTheHour) {
       {12'345'400, 12.345f}, {12'345'600, 12.346f},  {-1'500'000, 1.5f},    {3'599'999'600, 0.0f}};
   for (const auto& [us, time] : cases) {
     EXPECT_EQ(SpeedSampler::TimeStamp(us), time) << us;
+  }
+}
+
+TEST(SpeedSamplerTest, HoursKeepWhatTheTimeStampDrops) {
+  const std::vector<std::pair<std::int64_t, int>> cases = {
+      {61'500'000, 0},    {3'599'999'400, 0},  {3'599'999'600, 1},  {3'602'250'000, 1},
+      {7'200'000'000, 2}, {-3'700'000'000, 1}, {90'000'000'000, 25}};
+  for (const auto& [us, hours] : cases) {
+    EXPECT_EQ(SpeedSampler::Hours(us), hours) << us;
+    const double rebuilt = SpeedSampler::TimeStamp(us) + 3600.0 * hours;
+    EXPECT_NEAR(rebuilt, std::abs(static_cast<double>(us)) / 1e6, 0.0005) << us;
   }
 }
 

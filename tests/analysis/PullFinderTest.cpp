@@ -21,11 +21,13 @@ class PullFinderTest : public testing::Test {
                    Seconds(car.CycleUs()));
   }
   // The throttle as a channel read with every engine-speed answer.
-  std::vector<ThrottleSample> Throttle(const std::vector<TRpmSample>& run) const {
+  // `wideOpen`: what the car's throttle position reads with the pedal on the floor.
+  std::vector<ThrottleSample> Throttle(const std::vector<TRpmSample>& run,
+                                       float wideOpen = 100.0f) const {
     std::vector<ThrottleSample> throttle;
     for (const TRpmSample& s : run) {
       const bool wide = car.FullThrottleAt(std::llround(static_cast<double>(s.Time) * 1e6));
-      throttle.push_back({s.Time, wide ? 100.0f : 13.3f});
+      throttle.push_back({s.Time, wide ? wideOpen : 13.3f});
     }
     return throttle;
   }
@@ -108,6 +110,28 @@ TEST_F(PullFinderTest, WithThrottleARiseWithoutTheThrottleWideOpenIsNoPull) {
   for (const TRpmSample& s : run) half.push_back({s.Time, 60.0f});
   EXPECT_FALSE(FindPull(run, half).has_value());
   EXPECT_TRUE(FindPull(run).has_value());
+}
+
+// Many cars' throttle position never reads 90 % with the pedal on the floor:
+// full load is judged against the run's own highest reading.
+TEST_F(PullFinderTest, WideOpenIsJudgedAgainstTheRunsHighestThrottle) {
+  const std::vector<TRpmSample> run = Run(20);
+  for (const float wideOpen : {100.0f, 85.0f, 78.0f, 71.0f}) {
+    SCOPED_TRACE(testing::Message() << "wide open reads " << wideOpen << " %");
+    const std::optional<FoundPull> pull = FindPull(run, Throttle(run, wideOpen));
+    ASSERT_TRUE(pull.has_value());
+    EXPECT_NEAR(run[pull->first].Time, pullStart, 0.2);
+    EXPECT_NEAR(run[pull->last].Time, pullEnd, 0.2);
+  }
+  // A reading within a tenth of the highest is wide open; below, it is not.
+  std::vector<ThrottleSample> throttle = Throttle(run, 85.0f);
+  const double lifted = pullStart + 3.0;
+  for (ThrottleSample& reading : throttle) {
+    if (reading.Percent == 85.0f && reading.Time >= lifted) reading.Percent = 74.0f;
+  }
+  const std::optional<FoundPull> shortened = FindPull(run, throttle);
+  ASSERT_TRUE(shortened.has_value());
+  EXPECT_NEAR(run[shortened->last].Time, lifted, 0.06);
 }
 
 // The pedal held down for 3 s of the pull: only those.

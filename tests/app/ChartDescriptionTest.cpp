@@ -29,4 +29,15 @@ TEST(ChartDescription, SaysDurationHighestSpeedAndSampleCount) {
   }
 }
 
+// A capture past the hour lasts its hours too, though its times start again on the chart.
+TEST(ChartDescription, DurationCountsTheHours) {
+  SampleStore store;
+  store.samples[0] = {1800.0f, 800};
+  store.samples[1] = {0.25f, 900};
+  store.hours[1] = 2;
+  store.sampleCount = 2;
+  EXPECT_EQ(ChartDescription(store, ','),
+            "Enregistrement de 5400,3 s, régime maximal 900 tr/min, 2 échantillons.");
+}
+
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(TForm1Test, OnlyConnectBrowseAndTheAboutButtonsStartEnabled) {
   }
   enabled.sort();
   EXPECT_EQ(enabled, (QStringList{"Button1", "Button2", "Button3", "Button4", "Button9", "btConn",
-                                  "btCurves", "btRuns"}));
+                                  "btCurves", "btPower", "btRuns", "btVehicle"}));
   for (const char* hidden : {"Edit1", "Button5", "Button6", "Button10", "bvSelec"}) {
     EXPECT_FALSE(Control(hidden)->isVisibleTo(&form)) << hidden;
   }
@@ -288,7 +288,10 @@ TEST_F(TForm1Test, FailedOpenShowsTheErrorBoxAndChangesNothing) {
   EXPECT_EQ(closer.icon, QMessageBox::Critical);
   EXPECT_TRUE(Control("btConn")->isEnabled());
   EXPECT_FALSE(Control("btDisco")->isEnabled());
-  EXPECT_EQ(LogLines().size(), 12);
+  // The log says it too, in one line, as the box does.
+  const QStringList lines = LogLines();
+  ASSERT_EQ(lines.size(), 13);
+  EXPECT_EQ(lines.back(), closer.text);
 }
 
 TEST_F(TForm1Test, BrowseOpensInTheExportFolderAndFillsThePath) {

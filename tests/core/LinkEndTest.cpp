@@ -64,6 +64,24 @@ TEST_F(LinkEndTest, CaptureCutShortEndsAsAStop) {
   }
 }
 
+// A lost link's "Contrôle" figures fall to what comes from it, nothing, at
+// once, the totals and the duration as at the loss, and stay so.
+TEST_F(LinkEndTest, LossShowsTheLinkFiguresAtRest) {
+  CaptureThree();
+  clock.Advance(0.7);
+  logic.Tick();
+  EXPECT_NE(view.figures.answersPerSecond, "0 Hz");
+  const std::string received = view.figures.received;
+  clock.Advance(0.3);
+  Lose();
+  EXPECT_EQ(view.figures.answersPerSecond, "0 Hz");
+  EXPECT_EQ(view.figures.received, received.substr(0, received.find(' ')) + " (0o/s)");
+  EXPECT_TRUE(view.figures.sent.ends_with(" (0o/s)")) << view.figures.sent;
+  EXPECT_EQ(view.figures.throughputPercent, 0);
+  EXPECT_EQ(view.figures.duration, "0m1s");
+  EXPECT_FALSE(view.ticking);
+}
+
 // A link that was only observed ends without a summary; one that was idle
 // ends with no stop at all.
 TEST_F(LinkEndTest, LossWithoutACaptureSaysOnlyWhatRan) {

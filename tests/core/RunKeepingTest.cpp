@@ -115,6 +115,63 @@ TEST(RunKeepingTest, JournalNamesTheLinkAndHowTheCaptureEnded) {
   }
 }
 
+// A capture left running past the hour, the engine off for most of it: the
+// journal's times go on past the hour and the run reopens with them.
+TEST(RunKeepingTest, CapturePastTheHourKeepsAJournalThatReopens) {
+  KeepingFixture f;
+  f.ProveElm327Link();
+  f.logic.StartCapture();
+  for (const double wait : {1800.3, 1800.05, 0.05, 3600.0, 3600.5}) {
+    f.clock.Advance(wait);
+    f.port.Receive(kSpeed);
+  }
+  f.logic.StopCapture();
+  const std::string path = f.logic.journal().path();
+  EXPECT_TRUE(
+      Contents(path).ends_with("# time: continuous\n1800.3;1726\n3600.35;1726\n"
+                               "3600.4;1726\n7200.4;1726\n10800.9;1726\n"
+                               "# end: 5 samples, stop\n"))
+      << Contents(path);
+  EXPECT_EQ(f.LinesStartingWith("Capture : 5 échantillons en 9000,6 s"), 1u);
+
+  f.port.Receive(kSpeed);  // the last request's answer
+  f.logic.OpenRun(path);
+  ASSERT_EQ(f.logic.store().sampleCount, 5);
+  EXPECT_EQ(f.logic.store().samples[1].Time, 0.35f);  // the chart's time, within the hour
+  EXPECT_EQ(f.logic.store().hours[4], 3);
+  EXPECT_EQ(f.log.lines[f.log.lines.size() - 2],
+            "Enregistrement ouvert : « " + path +
+                " », 5 échantillons en 9000,6 s (0,0 Hz), plus grand écart 3600,500 s.");
+}
+
+// The run being recorded cannot be deleted (its journal would be written
+// anew at once); the others, and it once stopped, can.
+TEST(RunKeepingTest, RunBeingRecordedIsNotToBeDeleted) {
+  KeepingFixture f;
+  f.ProveElm327Link();
+  f.Capture(2);
+  f.logic.StopCapture();
+  f.port.Receive(kSpeed);
+  const std::string earlier = f.logic.journal().path();
+  f.clock.Advance(1.0);
+  f.Capture(2);
+  const std::string recording = f.logic.journal().path();
+  ASSERT_NE(recording, earlier);
+  const std::size_t lines = f.log.lines.size();
+  EXPECT_TRUE(f.logic.MayDeleteRun(earlier));
+  const std::string spelled =
+      f.runsFolder + "/./" + std::filesystem::path(recording).filename().string();
+  for (const std::string& path : {recording, spelled}) {
+    EXPECT_FALSE(f.logic.MayDeleteRun(path)) << path;
+    EXPECT_EQ(f.log.lines.back(), "Suppression de « " + path +
+                                      " » refusée : la capture en cours s'y enregistre "
+                                      "(« Stopper » d'abord).");
+  }
+  EXPECT_EQ(f.log.lines.size(), lines + 2);
+  f.logic.StopCapture();
+  EXPECT_TRUE(f.logic.MayDeleteRun(recording));
+}
+
 // The link's facts belong to their connection: a new one, taken as proved
 // without any answer, names no interface.
 TEST(RunKeepingTest, JournalNamesOnlyTheLinkOfItsOwnConnection) {

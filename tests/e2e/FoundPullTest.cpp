@@ -67,10 +67,14 @@ TEST_F(FoundPullTest, TheSimulatedPullIsOfferedAndANewCaptureLeavesNoInterval) {
   EXPECT_TRUE(errors.empty());
 }
 
+class WideOpenPullTest : public FoundPullTest, public testing::WithParamInterface<int> {};
+
 // With throttle recorded (the simulated ELM327 on a CAN car): the pull is
-// where the car's truth says the throttle was wide open.
-TEST_F(FoundPullTest, WithThrottleThePullIsTheWideOpenSpanOfTheTruth) {
-  auto sim = StartSim({"--family", "elm327"});
+// where the car's truth says the throttle was wide open, also on a car whose
+// throttle reads 85 % with the pedal on the floor.
+TEST_P(WideOpenPullTest, WithThrottleThePullIsTheWideOpenSpanOfTheTruth) {
+  const int wideOpen = GetParam();
+  auto sim = StartSim({"--family", "elm327", "--full-throttle-pct", std::to_string(wideOpen)});
   ASSERT_TRUE(ConnectTo(sim->DevicePath()));
   ASSERT_TRUE(Capture([&] { return PullDone(); }, 60000));
   const SelectedInterval offered = form.Logic().interval();
@@ -108,7 +112,7 @@ TEST_F(FoundPullTest, WithThrottleThePullIsTheWideOpenSpanOfTheTruth) {
   for (int i = 0; i < count; ++i) {
     const std::optional<double> throttle = exchanges[offset + i].throttlePct;
     if (!throttle) continue;
-    const bool open = *throttle >= 90;
+    const bool open = *throttle >= wideOpen - 1;
     if (!open && first < 0) closedBefore = i;
     if (!open && last >= 0 && closedAfter == count - 1) closedAfter = i;
     if (open && first < 0) first = i;
@@ -121,5 +125,7 @@ TEST_F(FoundPullTest, WithThrottleThePullIsTheWideOpenSpanOfTheTruth) {
   EXPECT_LE(offered.selEnd, store.samples[closedAfter].Time + kWithinSeconds);
   EXPECT_TRUE(errors.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(ThrottleReads, WideOpenPullTest, testing::Values(100, 85));
 
 }  // namespace

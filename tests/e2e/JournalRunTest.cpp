@@ -26,6 +26,13 @@
 
 namespace {
 
+// The path typed in the dialog's file name box, as a person does. The
+// dialog's selectFile leaves the box alone while it has the focus, which the
+// box may or may not have by then.
+void TypeFileName(QFileDialog& dialog, const std::string& path) {
+  dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
+}
+
 std::string Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -139,7 +146,7 @@ TEST_F(JournalRunTest, ShortcutOpensTheDialogInTheRunsFolder) {
     chooser.stop();
     shownFolder = dialog->directory().absolutePath();
     title = dialog->windowTitle();
-    dialog->selectFile(QString::fromStdString(path));
+    TypeFileName(*dialog, path);
     static_cast<QDialog*>(dialog)->accept();
   });
   chooser.start(10);
@@ -170,7 +177,7 @@ TEST_F(JournalRunTest, NamedPipeAsARunIsRefusedAtOnce) {
            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
            if (dialog == nullptr) return;
            chooser.stop();
-           dialog->selectFile(QString::fromStdString(pipe.path()));
+           TypeFileName(*dialog, pipe.path());
            static_cast<QDialog*>(dialog)->accept();
          });
          chooser.start(10);

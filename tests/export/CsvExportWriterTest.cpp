@@ -61,12 +61,12 @@ TEST_F(CsvExportTest, WritesTheRecordedColumnsOfEachExchangeInTheInterval) {
        "time_s,rpm,speed_kmh,throttle_pct,intake_air_c,baro_kpa,coolant_c\r\n"
        "0,2000,40,87.5,25,101,90\r\n"
        "0.5,,41,,,,\r\n"
-       "2,3000,,99.6078431372549,,,\r\n"},
+       "2,3000,,99.6,,,\r\n"},
       {"some channels", some,
        "time_s,rpm,throttle_pct,coolant_c\r\n"
        "0,2000,87.5,90\r\n"
        "0.5,,,\r\n"
-       "2,3000,99.6078431372549,\r\n"},
+       "2,3000,99.6,\r\n"},
       {"none", {}, "time_s,rpm\r\n0,2000\r\n0.5,\r\n2,3000\r\n"},
   };
   AddRow(0.5f, {1000, 10, {}, {}, {}, {}});     // before the interval
@@ -78,6 +78,23 @@ TEST_F(CsvExportTest, WritesTheRecordedColumnsOfEachExchangeInTheInterval) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ChannelsCsv(store, *channels, c.recorded, interval), c.text);
   }
+}
+
+// Times as the samples are stamped, in whole milliseconds, whatever the
+// single-precision float holds; the throttle to the tenth its PID tells apart.
+TEST_F(CsvExportTest, TimesInMillisecondsAndTheThrottleAtItsResolution) {
+  interval = {1.002f, 3000.0f};
+  AddRow(1.016f, {2000, {}, 13.333333333333334, {}, {}, {}});
+  AddRow(2.5f, {2010, {}, 100.0 / 255, {}, {}, {}});
+  AddRow(1999.999f, {2020, {}, 0.0, {}, {}, {}});
+  AddRow(2999.5f, {2030, {}, 254 * 100.0 / 255, {}, {}, {}});
+  EXPECT_EQ(ChannelsCsv(store, *channels, {false, true, false, false, false}, interval),
+            "time_s,rpm,throttle_pct\r\n0.014,2000,13.3\r\n1.498,2010,0.4\r\n"
+            "1998.997,2020,0\r\n2998.498,2030,99.6\r\n");
+  AddSample(1.016f, 2000);
+  AddSample(1.016f, 2000);
+  channels->rowCount = 0;
+  EXPECT_EQ(ChannelsCsv(store, *channels, {}, interval), "time_s,rpm\r\n0.014,2000\r\n");
 }
 
 TEST_F(CsvExportTest, WithoutExchangesWritesEachSampleAsTimeAndRpm) {
@@ -120,9 +137,33 @@ TEST(CsvPathTest, ReplacesTheExportFilesExtension) {
       {"/home/a/mesures/DynData001.txt", "/home/a/mesures/DynData001.csv"},
       {"/home/a/run.v2/DynData", "/home/a/run.v2/DynData.csv"},
       {"essai.2.dat", "essai.2.csv"},
-      {"DynData001.csv", "DynData001.csv"},
+      {"DynData001.csv", "DynData001-canaux.csv"},
+      {"/home/a/run.CSV", "/home/a/run-canaux.csv"},
   };
   for (const Case& c : cases) EXPECT_EQ(CsvPath(c.exportPath), c.csv) << c.exportPath;
+}
+
+TEST(CsvPathTest, AsksBeforeReplacingAFileItDidNotWrite) {
+  const std::string dir = testing::TempDir() + "csv_asking_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir + "/folder.csv");
+  struct Case {
+    const char* name;
+    const char* content;  // nullptr: no file
+    bool asks;
+  };
+  const Case cases[] = {
+      {"none.csv", nullptr, false},
+      {"ours.csv", "time_s,rpm,speed_kmh\r\n0,900,12\r\n", false},
+      {"other.csv", "date,litres\n", true},
+      {"empty.csv", "", true},
+      {"folder.csv", nullptr, true},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir + "/" + c.name;
+    if (c.content != nullptr) std::ofstream(path, std::ios::binary) << c.content;
+    EXPECT_EQ(CsvReplaceNeedsAsking(path), c.asks) << c.name;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -23,14 +23,14 @@ TEST(JournalFormatTest, HeaderNamesTheFormatProgramLinkAndStart) {
             "# interface: ELM327 v2.1 (38400 bauds)\n"
             "# standard: EOBD\n"
             "# protocol: ISO 15765-4 (CAN 11/500)\n"
-            "# start: 2026-12-21T14:03:22.517+01:00\n");
+            "# start: 2026-12-21T14:03:22.517+01:00\n# time: continuous\n");
   EXPECT_EQ(journal::HeaderText({"", "ELM323", "EOBD", "", kDay, 0}),
             "# OBD2Vantrel run, format 1\n"
             "# program: unknown\n"
             "# interface: ELM323\n"
             "# standard: EOBD\n"
             "# protocol: unknown\n"
-            "# start: 2026-12-21T00:00:00.000+00:00\n");
+            "# start: 2026-12-21T00:00:00.000+00:00\n# time: continuous\n");
 }
 
 // Format 2: the header lists the link's channels with their units; each
@@ -40,7 +40,7 @@ TEST(JournalFormatTest, ChannelsGiveFormat2WithTheirColumns) {
       "P", "I", "S", "C", kDay, 0, RecordedChannels{true, true, true, true, true}};
   EXPECT_EQ(journal::HeaderText(header),
             "# OBD2Vantrel run, format 2\n# program: P\n# interface: I\n# standard: S\n"
-            "# protocol: C\n# start: 2026-12-21T00:00:00.000+00:00\n"
+            "# protocol: C\n# start: 2026-12-21T00:00:00.000+00:00\n# time: continuous\n"
             "# channels: time s;rpm;speed km/h;throttle %;intake air °C;baro kPa;coolant °C\n");
   struct Case {
     RecordedChannels recorded;

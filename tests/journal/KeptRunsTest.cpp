@@ -41,6 +41,7 @@ TEST_F(KeptRunsTest, RunsAreListedNewestFirstWithTheirFigures) {
   EXPECT_EQ(runs[0].rate, 0.0);
   const KeptRun& older = runs[1];
   EXPECT_EQ(older.interface, "ELM327 v2.1 (38400 bauds)");
+  EXPECT_EQ(older.protocol, "ISO 15765-4 (CAN 11/500)");
   EXPECT_EQ(older.samples, 3);
   EXPECT_DOUBLE_EQ(older.seconds, 2.0);
   EXPECT_DOUBLE_EQ(older.rate, 1.0);
@@ -56,6 +57,17 @@ TEST_F(KeptRunsTest, UnreadableRunIsListedWithItsFault) {
   EXPECT_EQ(runs[0].start, "2026-12-23_10-00-00");
   ASSERT_TRUE(runs[0].fault);
   EXPECT_EQ(runs[0].samples, 0);
+}
+
+// A link that did not say its protocol (the ELM323's) leaves it empty, not "unknown".
+TEST_F(KeptRunsTest, AProtocolTheLinkDidNotSayIsEmpty) {
+  Write("2026-12-24_10-00-00.obdrun",
+        "# OBD2Vantrel run, format 1\n# interface: ELM323 (9600 bauds)\n# protocol: unknown\n"
+        "0;900\n# end: 1 samples, stop\n");
+  const std::vector<KeptRun> runs = ListKeptRuns(dir.string());
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].interface, "ELM323 (9600 bauds)");
+  EXPECT_EQ(runs[0].protocol, "");
 }
 
 TEST_F(KeptRunsTest, MissingFolderListsNothing) {

@@ -90,7 +90,7 @@ TEST_F(RunJournalTest, CaptureIsWrittenWithItsHeaderSamplesAndEnd) {
             "# interface: ELM327 v2.1 (38400 bauds)\n"
             "# standard: EOBD\n"
             "# protocol: ISO 15765-4 (CAN 11/500)\n"
-            "# start: 2026-12-21T14:03:22.517-03:00\n"
+            "# start: 2026-12-21T14:03:22.517-03:00\n# time: continuous\n"
             "0.052;1000\n"
             "0.104;1012\n"
             "0.156;1030\n"
@@ -112,7 +112,7 @@ TEST_F(ChannelJournalTest, ExchangesAreWrittenAsFormat2WithTheLinksColumns) {
             "# interface: ELM327 v2.1 (38400 bauds)\n"
             "# standard: EOBD\n"
             "# protocol: ISO 15765-4 (CAN 11/500)\n"
-            "# start: 2026-12-21T14:03:22.517-03:00\n"
+            "# start: 2026-12-21T14:03:22.517-03:00\n# time: continuous\n"
             "# channels: time s;rpm;speed km/h;throttle %;baro kPa\n"
             "0.052;1000;31;12.5;101\n"
             "0.071;;;;100\n"
@@ -161,7 +161,7 @@ TEST_F(RunJournalTest, SamplesReachTheDiskWhileTheCaptureRuns) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_TRUE(Contents(journal.path())
-                  .ends_with("# start: 2026-12-21T14:03:22.517-03:00\n"
+                  .ends_with("# start: 2026-12-21T14:03:22.517-03:00\n# time: continuous\n"
                              "0.052;1000\n"));
   const RunRead read = ReadRunFile(journal.path());  // opens without its end line
   EXPECT_FALSE(read.fault);
@@ -306,8 +306,9 @@ TEST_F(RunJournalTest, FileGoneFromTheRunsFolderIsWrittenAnew) {
     EXPECT_EQ(journal.path(), path) << c.what;
     const std::string text = Contents(path);
     EXPECT_TRUE(text.starts_with("# OBD2Vantrel run, format 1\n")) << c.what;
-    EXPECT_TRUE(text.ends_with("# start: 2026-12-21T14:03:22.517-03:00\n" + samples +
-                               "# end: " + std::to_string(store.sampleCount) + " samples, stop\n"))
+    EXPECT_TRUE(text.ends_with("# start: 2026-12-21T14:03:22.517-03:00\n# time: continuous\n" +
+                               samples + "# end: " + std::to_string(store.sampleCount) +
+                               " samples, stop\n"))
         << c.what << "\n"
         << text;
     EXPECT_FALSE(ReadRunFile(path).fault) << c.what;
@@ -330,9 +331,10 @@ TEST_F(RunJournalTest, CaptureWithoutASampleLeavesNoFile) {
   journal.Follow();
   journal.End(CaptureEnd::kStop);
   EXPECT_EQ(journal.path(), runs + "/2026-12-21_14-03-22.obdrun");
-  EXPECT_TRUE(Contents(journal.path())
-                  .ends_with("# start: 2026-12-21T14:03:22.517-03:00\n7.5;2000\n"
-                             "# end: 1 samples, stop\n"));
+  EXPECT_TRUE(
+      Contents(journal.path())
+          .ends_with("# start: 2026-12-21T14:03:22.517-03:00\n# time: continuous\n7.5;2000\n"
+                     "# end: 1 samples, stop\n"));
   EXPECT_TRUE(log.lines.empty());
 }
 

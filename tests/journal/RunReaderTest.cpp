@@ -26,6 +26,9 @@ const std::string kHeader =
     "# protocol: ISO 15765-4 (CAN 11/500)\n"
     "# start: 2026-12-21T14:03:22.517+01:00\n";
 
+// The header of today's journals, whose times go on past the hour.
+const std::string kContinuousHeader = kHeader + "# time: continuous\n";
+
 std::string Lines(int count, const char* line) {
   std::string text;
   for (int i = 0; i < count; ++i) text += line;
@@ -88,6 +91,10 @@ const std::string kChannelsHeader =
 
 // A format 2 journal: its samples are the exchanges with an engine speed,
 // its exchanges come back with every value read and none where a field is empty.
+const std::string kContinuousChannelsHeader =
+    kChannelsHeader.substr(0, kChannelsHeader.find("# channels")) + "# time: continuous\n" +
+    kChannelsHeader.substr(kChannelsHeader.find("# channels"));
+
 TEST(RunReaderTest, Format2JournalReadsBackItsSamplesAndChannels) {
   const RunRead read = ReadRun(kChannelsHeader +
                                "0.052;1000;31;15.686274509803921;21;101;90\n"
@@ -96,6 +103,7 @@ TEST(RunReaderTest, Format2JournalReadsBackItsSamplesAndChannels) {
                                "# end: 2 samples, stop\n");
   ExpectSamples(read, {{0.052f, 1000}, {0.104f, 1012}});
   EXPECT_EQ(read.header.interface, "ELM327 v2.1 (38400 bauds)");
+  EXPECT_EQ(read.header.protocol, "ISO 15765-4 (CAN 11/500)");
   EXPECT_TRUE(read.recorded.vehicleSpeed && read.recorded.throttle && read.recorded.intakeAir &&
               read.recorded.baro && read.recorded.coolant);
   ASSERT_EQ(read.channels.size(), 3u);
@@ -119,6 +127,50 @@ TEST(RunReaderTest, Format2JournalReadsBackItsSamplesAndChannels) {
   EXPECT_TRUE(some.recorded.baro && !some.recorded.vehicleSpeed);
   ASSERT_EQ(some.channels.size(), 1u);
   EXPECT_EQ(some.channels[0].values.baro, 99);
+}
+
+// Past the first hour, the store's Time within the hour and the whole hours
+// apart, as the sampler stamps them; a journal kept while times started
+// again at 0 each hour reads its hours from each restart.
+TEST(RunReaderTest, TimesPastTheHourReadAsTheStoreHoldsThem) {
+  const RunRead continuous =
+      ReadRun(kContinuousHeader + "1800.3;1726\n3600;1726\n3600.35;1800\n7262.001;1900\n");
+  ExpectSamples(continuous, {{1800.3f, 1726}, {0.0f, 1726}, {0.35f, 1800}, {62.001f, 1900}});
+  EXPECT_EQ(continuous.hours, (std::vector<int>{0, 1, 1, 2}));
+  EXPECT_NEAR(SampleSeconds(continuous, 3), 7262.001, 1e-5);
+
+  const RunRead wrapped = ReadRun(kHeader + "1800.3;1726\n0.35;1726\n0.35;1800\n0.2;1900\n");
+  ExpectSamples(wrapped, {{1800.3f, 1726}, {0.35f, 1726}, {0.35f, 1800}, {0.2f, 1900}});
+  EXPECT_EQ(wrapped.hours, (std::vector<int>{0, 1, 1, 2}));
+
+  const RunRead exchanges =
+      ReadRun(kChannelsHeader + "3599.5;;;;;;90\n0.5;1000;;;;;\n");  // kept before
+  ASSERT_FALSE(exchanges.fault);
+  ASSERT_EQ(exchanges.channels.size(), 2u);
+  EXPECT_EQ(exchanges.channels[1].hours, 1);
+  EXPECT_EQ(exchanges.hours, (std::vector<int>{1}));
+}
+
+// A sample's Time as the engine-speed sampler stamps it: the whole seconds
+// within the hour, plus the milliseconds, rounded once to single precision.
+float SamplerStamp(long long ms) {
+  const long long within = ms % 3'600'000;
+  return static_cast<float>(static_cast<double>(within / 1000) + (within % 1000) * 0.001);
+}
+
+// The journal of a capture's stamps past the hour, read back bit for bit.
+TEST(RunReaderTest, JournalPastTheHourRoundTripsTheSamplersStamps) {
+  std::string text = kContinuousHeader;
+  std::vector<TRpmSample> samples;
+  std::vector<int> hours;
+  for (long long ms = 3'599'000; ms < 30'000'000; ms += 3'333'337) {
+    samples.push_back({SamplerStamp(ms), 1000.0f});
+    hours.push_back(static_cast<int>(ms / 3'600'000));
+    text += journal::SampleLine(samples.back(), hours.back());
+  }
+  const RunRead read = ReadRun(text);
+  ExpectSamples(read, samples);
+  EXPECT_EQ(read.hours, hours);
 }
 
 TEST(RunReaderTest, BadFilesNameTheLineAndTheFault) {
@@ -198,8 +250,12 @@ TEST(RunReaderTest, BadFilesNameTheLineAndTheFault) {
        "ce n'est pas une ligne d'échange"},
       {"air below -40", kChannelsHeader + "0;1000;31;50;-41;101;90\n", 8,
        "ce n'est pas une ligne d'échange"},
-      {"exchange time going back", kChannelsHeader + "0.5;1000;;;;;\n0.4;;;;;;90\n", 9,
+      {"exchange time going back", kContinuousChannelsHeader + "0.5;1000;;;;;\n0.4;;;;;;90\n", 10,
        "le temps revient en arrière"},
+      {"time going back past the hour", kContinuousHeader + "3700;1000\n3699.9;1000\n", 9,
+       "le temps revient en arrière"},
+      {"time beyond 240 h", kContinuousHeader + "864000;1000\n", 8, "temps hors de 0 à 240 h"},
+      {"negative continuous time", kContinuousHeader + "-1;1000\n", 8, "temps hors de 0 à 240 h"},
       {"exchange beyond an hour", kChannelsHeader + "3600;;;;;;90\n", 8,
        "temps hors de 0 à 3600 s"},
       {"format 2 miscounted", kChannelsHeader + "0;;;;;;90\n# end: 1 samples, stop\n", 9,

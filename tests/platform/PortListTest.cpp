@@ -50,6 +50,22 @@ TEST_F(PortListTest, MachinePortsThenNetworkAndSimulators) {
   EXPECT_EQ(machine, sorted);
 }
 
+// A first start offers an adapter when one is plugged in, not a port the machine may lack.
+TEST(PortListFirstStart, OffersTheFirstAdapterElseTtyS0) {
+  using Entries = std::vector<std::string>;
+  const std::pair<Entries, std::string> cases[] = {
+      {{}, "ttyS0"},
+      {{"ttyS0", "ttyS1", PortList::kWifiEntry, PortList::kElm327Simulator}, "ttyS0"},
+      {{"rfcomm0", "ttyS0", "ttyUSB1", "ttyUSB2"}, "ttyUSB1"},
+      {{"rfcomm0", "ttyACM0", "ttyS0"}, "ttyACM0"},
+      {{"rfcomm3", "ttyS4", PortList::kElm323Simulator}, "rfcomm3"},
+      {{"ttyS0", "ttyUSBx", "rfcomm"}, "ttyS0"},
+  };
+  for (const auto& [entries, offered] : cases) {
+    EXPECT_EQ(PortList::FirstStartPort(entries), offered) << entries.size();
+  }
+}
+
 TEST(PortListSort, IgnoresCaseAndKeepsTies) {
   std::vector<std::string> names{"ttyUSB0", "rfcomm0", "ttyS0", "TTYS0", "ttyACM0"};
   PortList::SortWithoutCase(names);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 #include <string>
 #include <vector>
@@ -238,9 +239,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Over a whole cycle, polled as a program would: the speed follows the
 // engine speed in one gear, the throttle is wide open while the engine
-// speed climbs and closed while it falls back.
-TEST(Elm327Channel, SpeedAndThrottleFollowThePull) {
-  Elm327Driver sim;
+// speed climbs and closed while it falls back. Wide open reads what the car
+// was given (many cars never read 100 %), in the PID's 255 steps.
+class Elm327ChannelPull : public testing::TestWithParam<int> {};
+
+TEST_P(Elm327ChannelPull, SpeedAndThrottleFollowThePull) {
+  Elm327Config config;
+  config.car.fullThrottlePct = GetParam();
+  const double wideOpen = std::round(GetParam() * 2.55) * 100.0 / 255.0;
+  Elm327Driver sim(config);
   sim.Connect();
   const std::int64_t endUs = sim.nowUs + CarModel().CycleUs() + 1'000'000;
   while (sim.nowUs < endUs) sim.Exchange("010c0d112\r");
@@ -259,7 +266,7 @@ TEST(Elm327Channel, SpeedAndThrottleFollowThePull) {
     EXPECT_NEAR(*e.channels.speedKmh, *e.rpm * kmhPerRpm, 0.51) << i;  // whole km/h
     const double throttle = *e.channels.throttlePct;
     const bool sameAsBefore = throttle == *polls[i - 1].channels.throttlePct;
-    if (throttle == 100.0) {
+    if (throttle == wideOpen) {
       ++open;
       if (sameAsBefore) {
         EXPECT_GT(*e.rpm, *polls[i - 1].rpm) << i;
@@ -276,5 +283,7 @@ TEST(Elm327Channel, SpeedAndThrottleFollowThePull) {
   EXPECT_GT(open, 50);
   EXPECT_GT(closedFalling, 50);
 }
+
+INSTANTIATE_TEST_SUITE_P(WideOpenReads, Elm327ChannelPull, testing::Values(100, 85));
 
 }  // namespace

@@ -44,17 +44,24 @@ TEST(GroundTruth, EncodedSpeedFollowsTheCarThroughAPull) {
 
 TEST(GroundTruth, CsvLines) {
   EXPECT_EQ(GroundTruth::CsvLine({1000, 2500, 1726.75, "010c", ""}),
-            "1000;2500;1726.75;010c;;;;;;");
-  EXPECT_EQ(GroundTruth::CsvLine({7, 9, std::nullopt, "atz", ""}), "7;9;;atz;;;;;;");
+            "1000;2500;1726.75;010c;;;;;;;");
+  EXPECT_EQ(GroundTruth::CsvLine({7, 9, std::nullopt, "atz", ""}), "7;9;;atz;;;;;;;");
   EXPECT_EQ(GroundTruth::CsvLine({7, 9, 850.0, "010c", "truncated"}),
-            "7;9;850.00;010c;truncated;;;;;");
+            "7;9;850.00;010c;truncated;;;;;;");
   EXPECT_EQ(
       GroundTruth::CsvLine({7, 9, 850.0, "010c0d11", "", {.speedKmh = 16, .throttlePct = 100}}),
-      "7;9;850.00;010c0d11;;16.00;100.00;;;");
+      "7;9;850.00;010c0d11;;16.00;100.00;;;;");
   EXPECT_EQ(
       GroundTruth::CsvLine(
           {7, 9, std::nullopt, "010f3305", "", {.intakeAirC = -5, .baroKpa = 97, .coolantC = 90}}),
-      "7;9;;010f3305;;;;-5.00;97.00;90.00");
+      "7;9;;010f3305;;;;-5.00;97.00;90.00;");
+  EXPECT_EQ(GroundTruth::CsvLine({.requestEndUs = 7,
+                                  .promptUs = 9,
+                                  .rpm = 4500.0,
+                                  .command = "010c",
+                                  .note = "",
+                                  .wheelKw = 127.2345}),
+            "7;9;4500.00;010c;;;;;;;127.23");
 }
 
 }  // namespace

@@ -114,8 +114,8 @@ TEST(PtyTool, ServesTheDialogueAndStopsCleanly) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0],
             "request_end_us;prompt_us;rpm;command;note;speed_kmh;throttle_pct;intake_air_c;"
-            "baro_kpa;coolant_c");
-  EXPECT_TRUE(std::regex_match(lines[3], std::regex("[0-9]+;[0-9]+;[0-9.]+;010c;;;;;;")))
+            "baro_kpa;coolant_c;wheel_kw");
+  EXPECT_TRUE(std::regex_match(lines[3], std::regex("[0-9]+;[0-9]+;[0-9.]+;010c;;;;;;;0.00")))
       << lines[3];
 }
 
@@ -243,9 +243,10 @@ TEST(PtyTool, OptionsChooseTheCar) {
   std::vector<std::string> lines;
   while (std::getline(truth, line)) lines.push_back(line);
   ASSERT_EQ(lines.size(), 6u);
-  EXPECT_TRUE(std::regex_match(lines[3], std::regex("[0-9]+;[0-9]+;;010c0d;refused;;;;;")))
+  EXPECT_TRUE(std::regex_match(lines[3], std::regex("[0-9]+;[0-9]+;;010c0d;refused;;;;;;")))
       << lines[3];
-  EXPECT_TRUE(std::regex_match(lines[4], std::regex("[0-9]+;[0-9]+;;010f;;;;30.00;;"))) << lines[4];
+  EXPECT_TRUE(std::regex_match(lines[4], std::regex("[0-9]+;[0-9]+;;010f;;;;30.00;;;")))
+      << lines[4];
 }
 
 // Command lines refused before anything is served: status 2, nothing on the
@@ -285,6 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"--family", "elm327", "--lacks", "0d,"}, "--lacks takes PIDs among"},
         RefusedCase{{"--family", "elm327", "--intake-c", "216"}, "--intake-c takes -40 to 215"},
         RefusedCase{{"--family", "elm327", "--baro-kpa", "-1"}, "--baro-kpa takes 0 to 255"},
+        RefusedCase{{"--family", "elm327", "--full-throttle-pct", "40"},
+                    "--full-throttle-pct takes 50 to 100"},
         RefusedCase{{"--late-answer", "3"}, "--late-answer is for --family elm327"},
         RefusedCase{{"--family", "elm327", "--late-answer", "0"},
                     "--late-answer takes a number from 1"},

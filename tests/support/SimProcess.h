@@ -33,6 +33,7 @@ struct TruthRecord {
   // The other channels the answer carried: vehicle speed (km/h), throttle
   // (%), intake air (°C), barometric pressure (kPa), coolant (°C).
   std::optional<double> speedKmh, throttlePct, intakeAirC, baroKpa, coolantC;
+  std::optional<double> wheelKw;  // the car's power at the wheels (0 outside the pulls)
 };
 
 // Reads from fd until `until` has come, the other side closed, or the time is up.
@@ -126,7 +127,7 @@ class SimProcess {
       std::getline(fields, r.command, ';');
       std::getline(fields, r.note, ';');
       for (std::optional<double>* channel :
-           {&r.speedKmh, &r.throttlePct, &r.intakeAirC, &r.baroKpa, &r.coolantC}) {
+           {&r.speedKmh, &r.throttlePct, &r.intakeAirC, &r.baroKpa, &r.coolantC, &r.wheelKw}) {
         std::getline(fields, f, ';');
         if (!f.empty()) *channel = std::stod(f);
       }
