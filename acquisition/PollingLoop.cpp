@@ -208,6 +208,12 @@ bool PollingLoop::RequestTimedOut(std::string_view unfinished) {
     GoOn();
     return true;
   }
+  if (adapter_.TakesSilence()) {
+    requests_.Answered();
+    pollInFlight_ = false;
+    adapter_.FollowSilence();
+    return true;
+  }
   if (resyncInFlight_) {
     resyncInFlight_ = false;
     outOfStep_ = true;

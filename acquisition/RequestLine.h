@@ -25,6 +25,8 @@ class RequestLine : public SerialLine {
   void SetLineSpeed(int baudRate) override { line_.SetLineSpeed(baudRate); }
   bool HasLineSpeed() const override { return line_.HasLineSpeed(); }
   int LineSpeed() const override { return line_.LineSpeed(); }
+  bool MayRaiseSpeed() const override { return line_.MayRaiseSpeed(); }
+  bool TakesLineSpeed(int baudRate) const override { return line_.TakesLineSpeed(baudRate); }
   void ArmRepeat(std::string_view answer, std::string_view request) override {
     line_.ArmRepeat(answer, request);
   }

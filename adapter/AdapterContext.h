@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "common/CommandSender.h"
+#include "common/SerialLine.h"
 #include "common/SessionLog.h"
 #include "common/SessionView.h"
 
@@ -13,4 +14,6 @@ struct AdapterContext {
   SessionView& view;  // the proved link
   // A failure that ends the session (the port is closed at once).
   std::function<void()> disconnect;
+  // The line's speed, for a dialogue that may change it; none: it stays.
+  SerialLine* line = nullptr;
 };

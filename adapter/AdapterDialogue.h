@@ -39,4 +39,17 @@ class AdapterDialogue {
   // How long the request just sent may wait for its prompt before the
   // interface is taken as silent; 0: it waits as long as it takes.
   virtual int AnswerDeadlineMs() const = 0;
+  // What was received since the last prompt: an exchange without a prompt
+  // (a speed change's handshake) is followed byte by byte.
+  virtual void UnfinishedAnswer(std::string_view /*received*/) {}
+  // What to send as the session ends (an interface left at another speed
+  // than its own is reset to it); empty: nothing.
+  virtual std::string_view LeavingRequest() const { return {}; }
+  // The line reported an error (bytes read wrong) since the last answer.
+  virtual void NoteLineError() {}
+  // True when the dialogue itself deals with the silence of the request in
+  // flight (a speed change that did not hold, a chip gone back to its
+  // default speed); FollowSilence then sends what comes next.
+  virtual bool TakesSilence() const { return false; }
+  virtual void FollowSilence() {}
 };

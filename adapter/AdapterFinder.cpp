@@ -109,6 +109,7 @@ void AdapterFinder::TryNextSpeed() {
 }
 
 bool AdapterFinder::ExplainLineError() {
+  if (step_ == Step::kFound) Current().NoteLineError();
   if (step_ != Step::kFirstTry && step_ != Step::kProbe && step_ != Step::kReset) return false;
   if (!lineErrorExplained_) {
     const int speed = step_ == Step::kFirstTry ? kFirstBaudRate : attempts_[attempt_].baudRate;

@@ -51,6 +51,15 @@ class AdapterFinder : public AdapterDialogue {
     return Current().Detected() ? Current().AnswerDeadlineMs() : 0;
   }
 
+  void UnfinishedAnswer(std::string_view received) override {
+    if (step_ == Step::kFound) Current().UnfinishedAnswer(received);
+  }
+  std::string_view LeavingRequest() const override {
+    return step_ == Step::kFound ? Current().LeavingRequest() : std::string_view();
+  }
+  bool TakesSilence() const override { return step_ == Step::kFound && Current().TakesSilence(); }
+  void FollowSilence() override { Current().FollowSilence(); }
+
   // The wait for an answer is over.
   void AlarmRang();
   // A line error: while a speed is tried, at most one line per speed says

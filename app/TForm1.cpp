@@ -428,6 +428,7 @@ void TForm1::RememberChoices() {
           [this](const QString& path) { remembered_.SetExportPath(path.toStdString()); });
   connect(RadioButton2, &QRadioButton::toggled, this,
           [this](bool on) { remembered_.SetInterpolated(on); });
+  logic_->SetSpeedRaiseWanted(remembered_.RaiseSpeed().value_or(true));
   cbRpmOnly->setChecked(remembered_.EngineSpeedOnly().value_or(false));
   logic_->SetChannelsWanted(!cbRpmOnly->isChecked());
   connect(cbRpmOnly, &QCheckBox::toggled, this, [this](bool alone) {

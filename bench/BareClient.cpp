@@ -5,21 +5,18 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <optional>
 #include <stdexcept>
 
 #include "bench/Monotonic.h"
+#include "sim/SerialSpeeds.h"
 
 namespace {
 
 speed_t Speed(int baudRate) {
-  switch (baudRate) {
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-  }
-  throw std::invalid_argument("no serial speed for " + std::to_string(baudRate));
+  const std::optional<speed_t> speed = serial_speeds::TermiosSpeed(baudRate);
+  if (!speed) throw std::invalid_argument("no serial speed for " + std::to_string(baudRate));
+  return *speed;
 }
 
 int OpenRaw(const std::string& path, int baudRate) {
@@ -55,6 +52,33 @@ std::int64_t ReadToPrompt(int fd, std::string& answer) {
   }
 }
 
+// Reads until the text holds that ending.
+void ReadUntil(int fd, std::string_view ending) {
+  std::string text;
+  char buffer[256];
+  while (text.find(ending) == std::string::npos) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) throw std::runtime_error("the simulator fell silent in the speed change");
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// The chip's handshake: "OK" at the old speed, the line switched, its
+// identity at the new one, CR, "OK" and the prompt.
+void Raise(int fd, const PollScript& script) {
+  Write(fd, script.raise);
+  ReadUntil(fd, "OK\r");
+  termios t{};
+  ::tcgetattr(fd, &t);
+  ::cfsetspeed(&t, Speed(script.raisedBaudRate));
+  ::tcsetattr(fd, TCSANOW, &t);
+  ReadUntil(fd, "\r");
+  Write(fd, "\r");
+  std::string answer;
+  ReadToPrompt(fd, answer);
+  if (answer.find("OK") == std::string::npos) throw std::runtime_error("the speed change failed");
+}
+
 // The engine speed of "41 0C A B" with or without spaces, or -1.
 float Rpm(const std::string& answer) {
   std::string packed;
@@ -77,6 +101,7 @@ RecordedRun BareClient::Poll(const std::string& devicePath, const PollScript& sc
     Write(fd, command);
     ReadToPrompt(fd, answer);
   }
+  if (!script.raise.empty()) Raise(fd, script);
   RecordedRun run;
   run.samples.reserve(static_cast<std::size_t>(samples));
   run.captureStartUs = Monotonic::NowUs();

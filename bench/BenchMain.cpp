@@ -181,6 +181,36 @@ void AddElm327Rows(LinkRows& rows, const LinkRun& run, const RowFilter& filter) 
   }
 }
 
+// The line's speed raised, engine speed alone: a genuine v1.5 at 38400 baud
+// with a 10 ms ECU before and after the raise to 500000, and an STN raised
+// to 2 Mbit/s with a 2 ms ECU, each against the bare client at the same
+// final speed.
+constexpr double kRaiseGain = 1.2;
+constexpr int kRaiseAnswers = 1000;
+constexpr int kStnAnswers = 3000;
+
+void AddRaiseRows(ResultTable& table, LinkRows& rows, const LinkRun& run, const RowFilter& filter) {
+  Elm327Config genuine;
+  genuine.version = 15;
+  genuine.ecuAnswerUs = 10'000;
+  const LinkProfile before = LinkProfile::Raised(genuine, 0);
+  const LinkProfile after = LinkProfile::Raised(genuine, 500000);
+  if (filter.Wants(before.name) || filter.Wants(after.name)) {
+    const LinkRows::Runs b = RunAll(run, before, kRaiseAnswers);
+    rows.Add(before.name, b);
+    const LinkRows::Runs a = RunAll(run, after, kRaiseAnswers);
+    rows.Add(after.name, a);
+    const double gain = a.program.answersPerSecond / b.program.answersPerSecond;
+    table.Checked(after.name, "answers per second, raised / at 38400 bd", N::Number(gain, 2),
+                  "≥ " + N::Number(kRaiseGain, 1), gain >= kRaiseGain);
+  }
+  Elm327Config stn;
+  stn.variant = Elm327Config::Variant::kStn;
+  stn.ecuAnswerUs = 2'000;
+  const LinkProfile fast = LinkProfile::Raised(stn, 2'000'000);
+  if (filter.Wants(fast.name)) rows.Add(fast.name, RunAll(run, fast, kStnAnswers));
+}
+
 // The channels off and on by turns on the same simulator: a CAN car at two
 // speeds, where rpm shares its requests, and a K-line car, where the other
 // channels take requests of their own.
@@ -281,6 +311,7 @@ int main(int argc, char* argv[]) {
   const RowFilter filter{argc > 1 ? argv[1] : ""};
   AddElm323Rows(table, rows, run, filter);
   AddElm327Rows(rows, run, filter);
+  AddRaiseRows(table, rows, run, filter);
   AddChannelRows(table, filter);
   AddEngineFirstRows(table, filter);
   AddChartRows(table, dir.path().toStdString() + "/export.txt");

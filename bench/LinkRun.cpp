@@ -29,10 +29,18 @@ RecordedRun Recorded(const Obd2Vantrel& logic, const ClockOffset& programOrigin)
   return run;
 }
 
+// A profile that reads engine speed alone raises the line as its script
+// does; the others keep the speed found, whatever the settings file says.
+void Prepare(TForm1& form, const LinkProfile& profile) {
+  form.Logic().SetSpeedRaiseWanted(profile.script.raisedBaudRate != 0);
+  if (profile.engineSpeedAlone) form.Logic().SetChannelsWanted(false);
+}
+
 }  // namespace
 
 LinkFigures LinkRun::Run(TForm1& form, const LinkProfile& profile, int samples) const {
   return Measure(profile, profile.name, [&](const std::string& devicePath) {
+    Prepare(form, profile);
     FormDriver driver(form);
     driver.TickEngineSpeedOnly();  // like the bare client: engine speed alone
     driver.Connect(devicePath);
@@ -52,6 +60,7 @@ LinkFigures LinkRun::RunBare(const LinkProfile& profile, int samples) const {
 LinkFigures LinkRun::RunBareBeside(TForm1& form, const LinkProfile& profile, int samples) const {
   return Measure(profile, profile.name + " beside", [&](const std::string& devicePath) {
     SimProcess neighbour(simulatorPath_, profile.simulatorOptions);
+    Prepare(form, profile);
     FormDriver driver(form);
     driver.TickEngineSpeedOnly();
     driver.Connect(neighbour.DevicePath());

@@ -15,8 +15,8 @@ Obd2Vantrel::Obd2Vantrel(const Obd2VantrelEnvironment& env)
       requests_(session_, env.watchdog),
       // A failure of a family's dialogue that ends the session disconnects.
       finder_(AdapterFamilies(),
-              AdapterContext{log_, requests_, env.view, [this] { Disconnect(); }}, requests_,
-              env.alarm),
+              AdapterContext{log_, requests_, env.view, [this] { Disconnect(); }, &requests_},
+              requests_, env.alarm),
       sampler_(store_, env.view, env.clock),
       loop_(finder_, requests_, log_, counters_, sampler_),
       acquisition_(loop_, sampler_, finder_, store_, log_, env.clock, env.view, env.frame),
@@ -63,6 +63,7 @@ void Obd2Vantrel::Disconnect() {
   journal_.End(CaptureEnd::kClosed);
   if (watchdog_ != nullptr) watchdog_->Stop();
   acquisition_.End();
+  Leave();
   lost_ = false;
   loop_.Halt();
   view_.SetTicking(false);
@@ -79,8 +80,20 @@ void Obd2Vantrel::SendManualCommand(std::string_view command) {
   if (!RefusedAfterLoss("Envoi de commande impossible")) loop_.SendManualCommand(command);
 }
 
+// An interface left raised goes back to its own speed, or the next
+// connection would not find it; a line that fails then is closed anyway.
+void Obd2Vantrel::Leave() {
+  const std::string_view leaving = finder_.LeavingRequest();
+  if (lost_ || leaving.empty() || !session_.IsOpen()) return;
+  try {
+    session_.Send(leaving);
+  } catch (const PortError&) {
+  }
+}
+
 void Obd2Vantrel::Close() {
   journal_.End(CaptureEnd::kClosed);
+  Leave();
   session_.Disconnect();
 }
 

@@ -126,6 +126,9 @@ class Obd2Vantrel : private SessionListener {
     channelsWanted_ = wanted;
     finder_.SetChannelsWanted(wanted);
   }
+  // The interface may raise the line's speed once found (off: the speed the
+  // search found stays; never over Bluetooth or a network link).
+  void SetSpeedRaiseWanted(bool wanted) { session_.SetSpeedRaiseWanted(wanted); }
   // The car the wheel power's log line is figured for.
   void SetVehicle(const VehicleSettings& vehicle) { pullOffer_.SetVehicle(vehicle); }
   const LinkCounters& counters() const { return counters_; }
@@ -142,7 +145,9 @@ class Obd2Vantrel : private SessionListener {
   }
   void LinkLost() override;
   bool ExplainLineError() override { return finder_.ExplainLineError(); }
+  void UnfinishedAnswer(std::string_view received) override { finder_.UnfinishedAnswer(received); }
   void WriteFailed(const std::exception& e);
+  void Leave();
   bool RefusedAfterLoss(std::string_view what);
   void DrawRunChart();
   void CaptureStopped();

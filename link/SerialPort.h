@@ -51,7 +51,8 @@ class SerialPort {
   // Opens the port; the after-open step runs before it returns. Throws PortError.
   virtual void Open(const std::string& portName, const PortSettings& settings) = 0;
   void Open(const std::string& portName) { Open(portName, PortSettings{}); }
-  // Changes the speed of the open line; unread input is discarded.
+  // Changes the speed of the open line once what was written has left;
+  // unread input is discarded.
   virtual void SetBaudRate(int baudRate) = 0;
   // Closes the port if open; the after-close step runs before it returns.
   // Unread input is discarded and no event comes afterwards.
@@ -59,6 +60,8 @@ class SerialPort {
   virtual bool IsOpen() const = 0;
   // False for a network connection, whose speed is the adapter's business.
   virtual bool HasLineSpeed() const { return true; }
+  // Whether the line can be set to that speed.
+  virtual bool TakesBaudRate(int /*baudRate*/) const { return true; }
   // Returns once all bytes are written. Throws PortError.
   virtual void WriteStr(std::string_view text) = 0;
   // The poll's reflex (link/PollReflex.h), for a port that reads on a thread

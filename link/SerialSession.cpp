@@ -29,6 +29,13 @@ void SerialSession::SetLineSpeed(int baudRate) {
   rxBuffer_.Clear();
 }
 
+bool SerialSession::MayRaiseSpeed() const {
+  const std::size_t slash = portName_.find_last_of('/');
+  const std::string_view name =
+      std::string_view(portName_).substr(slash == std::string::npos ? 0 : slash + 1);
+  return speedRaiseWanted_ && port_.HasLineSpeed() && !name.starts_with("rfcomm");
+}
+
 void SerialSession::Opened() {
   // Bytes of an answer cut off by the last disconnect would be taken for the
   // beginning of the reset answer.
@@ -47,6 +54,7 @@ void SerialSession::BytesReceived(std::string_view bytes) {
                 " octets : la suite est ignorée jusqu'à l'invite.");
   }
   AddCount(counters_.bytesReceived, static_cast<std::int64_t>(bytes.size()));
+  if (listener_ != nullptr) listener_->UnfinishedAnswer(rxBuffer_.Text());
 }
 
 void SerialSession::PromptReceived(const PromptRead& read) {

@@ -36,6 +36,11 @@ class SerialSession : public SerialPortEvents, public SerialLine {
   void SetLineSpeed(int baudRate) override;
   bool HasLineSpeed() const override { return port_.HasLineSpeed(); }
   int LineSpeed() const override { return lineSpeed_; }
+  // The interface may raise the line's speed: wanted (the settings file) on
+  // a serial device that is not a Bluetooth module (rfcommN).
+  void SetSpeedRaiseWanted(bool wanted) { speedRaiseWanted_ = wanted; }
+  bool MayRaiseSpeed() const override;
+  bool TakesLineSpeed(int baudRate) const override { return port_.TakesBaudRate(baudRate); }
   void ArmRepeat(std::string_view answer, std::string_view request) override {
     port_.ArmRepeat(answer, request);
   }
@@ -64,4 +69,5 @@ class SerialSession : public SerialPortEvents, public SerialLine {
   std::string portName_;
   AnswerBuffer rxBuffer_;
   int lineSpeed_ = 0;
+  bool speedRaiseWanted_ = false;
 };

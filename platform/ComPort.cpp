@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/EventGuard.h"
+#include "sim/SerialSpeeds.h"
 
 namespace {
 
@@ -60,6 +61,10 @@ void ComPort::SetBaudRate(int baudRate) {
   if (!error.empty()) {
     throw PortError("Unable to set com port speed " + std::to_string(baudRate) + " : " + error);
   }
+}
+
+bool ComPort::TakesBaudRate(int baudRate) const {
+  return serial_speeds::TermiosSpeed(baudRate).has_value();
 }
 
 void ComPort::Close() {

@@ -34,6 +34,7 @@ class ComPort : public QObject, public DeliveringSerialPort {
   using SerialPort::Open;
   void Open(const std::string& portName, const PortSettings& settings) override;
   void SetBaudRate(int baudRate) override;
+  bool TakesBaudRate(int baudRate) const override;
   void Close() override;
   bool IsOpen() const override { return open_ || lost_; }
   void WriteStr(std::string_view text) override;

@@ -30,6 +30,7 @@ class ComPortSwitch : public SerialPort {
   void Close() override;
   bool IsOpen() const override;
   bool HasLineSpeed() const override { return current_->HasLineSpeed(); }
+  bool TakesBaudRate(int baudRate) const override { return current_->TakesBaudRate(baudRate); }
   void WriteStr(std::string_view text) override;
   void ArmRepeat(std::string_view answer, std::string_view request) override {
     current_->ArmRepeat(answer, request);

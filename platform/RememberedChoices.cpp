@@ -11,6 +11,7 @@ constexpr const char* kExportPath = "export/file";
 constexpr const char* kInterpolated = "export/interpolated";
 constexpr const char* kPort = "link/port";
 constexpr const char* kEngineSpeedOnly = "link/engineSpeedOnly";
+constexpr const char* kRaiseSpeed = "link/raise_speed";
 
 QString DefaultFile() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -49,6 +50,10 @@ std::optional<std::string> RememberedChoices::Port() const {
 
 std::optional<bool> RememberedChoices::EngineSpeedOnly() const {
   return Flag(kEngineSpeedOnly);
+}
+
+std::optional<bool> RememberedChoices::RaiseSpeed() const {
+  return Flag(kRaiseSpeed);
 }
 
 void RememberedChoices::SetExportPath(const std::string& path) {

@@ -7,7 +7,9 @@
 #include <vector>
 
 // What the window keeps between starts: the export file, whether the export
-// is interpolated, the last port, and whether engine speed is read alone. In
+// is interpolated, the last port, and whether engine speed is read alone;
+// and what the user sets there by hand: "raise_speed=false" under [link]
+// keeps the line at the speed the interface was found at. In
 // the desktop's configuration folder: OBD2Vantrel/obd2vantrel.conf under
 // $XDG_CONFIG_HOME (~/.config).
 class RememberedChoices {
@@ -20,6 +22,7 @@ class RememberedChoices {
   std::optional<bool> Interpolated() const;
   std::optional<std::string> Port() const;
   std::optional<bool> EngineSpeedOnly() const;
+  std::optional<bool> RaiseSpeed() const;
   void SetExportPath(const std::string& path);
   void SetInterpolated(bool interpolated);
   void SetPort(const std::string& port);

@@ -53,16 +53,18 @@ std::string SerialDevice::SetBaudRate(int baudRate) {
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
   if (::cfsetispeed(&settings, *speed) != 0 || ::cfsetospeed(&settings, *speed) != 0 ||
-      ::tcsetattr(fd_, TCSANOW, &settings) != 0) {
+      ::tcsetattr(fd_, TCSADRAIN, &settings) != 0) {
     return SystemError(errno);
   }
-  ::tcflush(fd_, TCIOFLUSH);
+  // What was written has left at the old speed; what came at it is dropped.
+  ::tcflush(fd_, TCIFLUSH);
   lineErrors_ = LineErrorCount();
   return {};
 }
 
 void SerialDevice::Close() {
   if (!IsOpen()) return;
+  ::tcdrain(fd_);  // the last bytes written still leave (no flow control can hold them)
   ::tcflush(fd_, TCIOFLUSH);
   ::tcsetattr(fd_, TCSANOW, &saved_);
   lowLatency_.Undo(fd_);

@@ -23,7 +23,7 @@ class SerialDevice {
 
   // The system's error when the device does not open; empty when open.
   std::string Open(const std::string& path, int baudRate);
-  // A new speed; unread input and unsent output are dropped.
+  // A new speed once what was written has left; unread input is dropped.
   std::string SetBaudRate(int baudRate);
   // Unread input is dropped and the device's settings put back.
   void Close();

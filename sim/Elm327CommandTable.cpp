@@ -13,8 +13,8 @@ constexpr std::string_view kCanId = "xxx|xxxxxxxx";
 // clang-format off
 constexpr std::array kCommands = std::to_array<Elm327Command>({
     // general
-    {"brd", kByte, true, E::kRefuse, "? : the serial speed stays as set (a divisor the chip cannot use)"},
-    {"brt", kByte, true, E::kAccept, "OK"},
+    {"brd", kByte, true, E::kBaudRateDivisor, "the serial speed 4000 kbit/s / hh, with its handshake (the clones: ?)"},
+    {"brt", kByte, true, E::kBaudRateTime, "the handshake's window, hh x 5 ms (00: 256 x 5 ms; 75 ms after reset)"},
     {"d", "", true, E::kDefaults, "settings to their defaults, the saved protocol, the bus closed"},
     {"e", kBit, true, E::kEcho, "echo of the host's characters off or on"},
     {"fe", "", true, E::kAccept, "OK"},

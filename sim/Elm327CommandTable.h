@@ -7,6 +7,8 @@
 // What the simulated ELM327 does with an AT command.
 enum class Elm327Effect {
   kAccept,  // OK: a setting the simulator does not model
+  kBaudRateDivisor,
+  kBaudRateTime,
   kRefuse,  // ?: a request the simulator cannot carry out
   kReset,
   kWarmStart,

@@ -5,10 +5,17 @@
 
 namespace {
 
-constexpr std::array<std::pair<Elm327Config::Variant, std::string_view>, 3> kVariants = {{
+constexpr std::array<std::pair<Elm327Config::Variant, std::string_view>, 4> kVariants = {{
     {Elm327Config::Variant::kGenuine, "genuine"},
     {Elm327Config::Variant::kClone, "clone"},
     {Elm327Config::Variant::kObdii, "obdii"},
+    {Elm327Config::Variant::kStn, "stn"},
+}};
+
+constexpr std::array<std::pair<Elm327Config::SpeedChange, std::string_view>, 3> kSpeedChanges = {{
+    {Elm327Config::SpeedChange::kHandshake, "handshake"},
+    {Elm327Config::SpeedChange::kNoSwitch, "ok-no-switch"},
+    {Elm327Config::SpeedChange::kRefused, "refused"},
 }};
 
 constexpr std::array<std::pair<Elm327Config::Bus, std::string_view>, 2> kBuses = {{
@@ -29,6 +36,10 @@ std::optional<T> Find(const std::array<std::pair<T, std::string_view>, N>& table
 
 std::optional<Elm327Config::Variant> Elm327Config::VariantNamed(std::string_view name) {
   return Find(kVariants, name);
+}
+
+std::optional<Elm327Config::SpeedChange> Elm327Config::SpeedChangeNamed(std::string_view name) {
+  return Find(kSpeedChanges, name);
 }
 
 std::optional<Elm327Config::Bus> Elm327Config::BusNamed(std::string_view name) {

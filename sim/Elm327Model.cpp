@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
+#include <cstdlib>
 #include <utility>
 
 #include "sim/BusFrames.h"
@@ -19,6 +21,14 @@ constexpr std::size_t kBufferBytes = 12;             // the frame bytes AT BD sh
 constexpr int kInitAddress = 0x33;                   // the OBD ECUs' 5-baud address
 constexpr std::uint8_t kNegativeAnswer = 0x7F;
 constexpr std::uint8_t kPidRpm = 0x0C;
+constexpr int kBrdClock = 4'000'000;               // AT BRD hh: 4000 kbit/s / hh
+constexpr std::int64_t kBrtUnitUs = 5'000;         // AT BRT hh: hh x 5 ms
+constexpr std::int64_t kDefaultWindowUs = 75'000;  // AT BRT 0F
+constexpr int kStnLowestBaud = 9600;
+constexpr int kStnHighestBaud = 4'000'000;
+constexpr std::string_view kStnFirmware = "STN1110 v4.0.1";
+constexpr std::string_view kStnDevice = "OBDLink r1.7";
+constexpr int kToleranceInverse = 33;  // speeds within 3 % of each other agree
 
 constexpr std::int64_t kProtocolTryUs = 100'000;  // a CAN or J1850 protocol in vain
 constexpr std::int64_t kSlowInitUs = 2'500'000;
@@ -34,6 +44,11 @@ const std::vector<std::uint8_t> kSampleSpeedData = {0x41, 0x0C, 0x1A, 0xF8};
 
 std::int64_t ByteUsAt(int baudRate) {
   return (10'000'000 + baudRate - 1) / baudRate;
+}
+
+// A UART takes bytes from another within about 3 %.
+bool SameSpeed(int a, int b) {
+  return std::abs(a - b) * kToleranceInverse <= b;
 }
 
 int HexValue(char c) {
@@ -72,12 +87,17 @@ Elm327Model::Elm327Model(const SimScenario& scenario, const Elm327Config& config
       second_(scenario, CarOnBus(config), EcuRole::kSecond),
       noise_(scenario.seed),
       transmitter_(ByteUsAt(config.baudRate)),
-      bus_(config) {
+      bus_(config),
+      chipBaudRate_(config.baudRate),
+      versionBanner_("ELM327 v" + std::to_string(config.version / 10) + "." +
+                     std::to_string(config.version % 10)) {
   Defaults();
 }
 
 std::string_view Elm327Model::Banner() const {
   if (config_.variant == Elm327Config::Variant::kObdii) return "OBDII  v1.5";
+  if (config_.version > 0) return versionBanner_;
+  if (config_.variant == Elm327Config::Variant::kStn) return "ELM327 v1.4b";
   return Clone() ? "ELM327 v1.5" : "ELM327 v2.1";
 }
 
@@ -97,16 +117,17 @@ void Elm327Model::Receive(std::string_view bytes, std::int64_t sentUs) {
 
 std::string Elm327Model::TakeOutput(std::int64_t nowUs) {
   AdvanceTo(nowUs);
-  return outputLine_ ? DecodeOutput(nowUs) : transmitter_.Take(nowUs);
+  std::string out = std::exchange(readBeforeSwitch_, {});
+  return out + (outputLine_ ? DecodeOutput(nowUs) : transmitter_.Take(nowUs));
 }
 
 // The host's UART reads what has left the chip; a byte still on the wire
 // leaves the line unknown from its start bit on.
 std::string Elm327Model::DecodeOutput(std::int64_t nowUs) {
   for (const WireTransmitter::Delivered& byte : transmitter_.TakeTimed(nowUs)) {
-    outputLine_->Send(byte.value, byte.dueUs - ByteUs());
+    outputLine_->Send(byte.value, byte.startUs);
   }
-  const std::int64_t knownUs = std::min(nowUs, transmitter_.NextDueUs() - ByteUs());
+  const std::int64_t knownUs = std::min(nowUs, transmitter_.NextStartUs());
   std::string out;
   for (const UartByte& byte : outputLine_->Take(knownUs)) {
     out += byte.value;
@@ -123,9 +144,9 @@ void Elm327Model::SetHostBaudRate(int baudRate) {
   hostBaudRate_ = baudRate;
   inputLine_.reset();
   outputLine_.reset();
-  if (baudRate != 0 && baudRate != config_.baudRate) {
-    inputLine_.emplace(baudRate, config_.baudRate);
-    outputLine_.emplace(config_.baudRate, baudRate);
+  if (baudRate != 0 && !SameSpeed(baudRate, chipBaudRate_)) {
+    inputLine_.emplace(baudRate, chipBaudRate_);
+    outputLine_.emplace(chipBaudRate_, baudRate);
   }
 }
 
@@ -133,7 +154,7 @@ std::int64_t Elm327Model::NextEventUs() const {
   std::int64_t next = std::min(transmitter_.NextDueUs(), schedule_.NextUs());
   if (inputLine_) next = std::min(next, inputLine_->NextUs());
   // A byte the host reads past the one on the wire waits for it.
-  if (outputLine_ && outputLine_->NextUs() <= transmitter_.NextDueUs() - ByteUs()) {
+  if (outputLine_ && outputLine_->NextUs() <= transmitter_.NextStartUs()) {
     next = std::min(next, outputLine_->NextUs());
   }
   return next;
@@ -167,9 +188,12 @@ void Elm327Model::RunStep(const Step& step) {
   if (step.action == Action::kInitDone) PlanPrompt(step.atUs);
   if (step.action == Action::kExecute) Run(step.text, step.atUs);
   if (step.action == Action::kPrompt) Finish(endUs);
+  if (step.action == Action::kSwitchSpeed) SetChipBaudRate(speedChange_->newBaudRate, step.atUs);
+  if (step.action == Action::kSpeedTimeout) SpeedChangeOver(step);
 }
 
 void Elm327Model::Arrive(const Arrival& arrival) {
+  if (speedChange_) return SpeedChangeByte(arrival);
   if (schedule_.Busy()) {
     if (interruptible_) Interrupt(arrival.atUs);
     return;  // discarded
@@ -235,7 +259,9 @@ bool Elm327Model::RunScripted(const std::string& command, std::int64_t atUs) {
 }
 
 void Elm327Model::Run(std::string_view command, std::int64_t atUs) {
-  if (command.starts_with("at")) {
+  if (config_.variant == Elm327Config::Variant::kStn && command.starts_with("st")) {
+    RunStn(command.substr(2), atUs);
+  } else if (command.starts_with("at")) {
     RunAt(command.substr(2), atUs);
   } else {
     RunObd(command, atUs);
@@ -259,7 +285,16 @@ void Elm327Model::RunChipCommand(const Elm327CommandMatch& match, std::int64_t a
   using E = Elm327Effect;
   const std::string_view arg = match.argument;
   switch (match.command->effect) {
-    case E::kReset: Reset(atUs, kResetUs); return;
+    case E::kReset:
+      SetChipBaudRate(config_.baudRate, atUs);
+      Reset(atUs, kResetUs);
+      return;
+    case E::kBaudRateDivisor: {
+      const int divisor = HexNumber(arg);
+      if (divisor == 0) break;
+      ChangeSpeed(kBrdClock / divisor, Banner(), atUs);
+      return;
+    }
     case E::kWarmStart: Reset(atUs, kWarmStartUs); return;
     case E::kSlowInit:
     case E::kFastInit: RunInit(match.command->effect == E::kFastInit, atUs); return;
@@ -276,6 +311,9 @@ void Elm327Model::RunChipCommand(const Elm327CommandMatch& match, std::int64_t a
     case E::kLowPower: lowPower_ = true; break;
     case E::kAdaptiveTiming: timing_.SetMode(arg[0] - '0'); break;
     case E::kTimeout: timing_.SetTimeoutCode(HexNumber(arg)); break;
+    case E::kBaudRateTime:
+      speedWindowUs_ = (HexNumber(arg) == 0 ? 256 : HexNumber(arg)) * kBrtUnitUs;
+      break;
     case E::kSetProtocol:
     case E::kTryProtocol: reply = SetProtocol(arg, match.command->effect == E::kSetProtocol); break;
     case E::kProtocolClose:
@@ -292,6 +330,74 @@ void Elm327Model::RunChipCommand(const Elm327CommandMatch& match, std::int64_t a
     default: reply = kUnknown; break;
   }
   Reply(reply, atUs);
+}
+
+// The STN's own commands: STI, STDI, STBRT ms, STBR baud.
+void Elm327Model::RunStn(std::string_view command, std::int64_t atUs) {
+  std::int64_t number = 0;
+  const auto numberAfter = [&](std::string_view name) {
+    if (!command.starts_with(name) || command.size() == name.size()) return false;
+    const std::string_view digits = command.substr(name.size());
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    return error == std::errc() && end == digits.data() + digits.size();
+  };
+  if (command == "i") return Reply(kStnFirmware, atUs);
+  if (command == "di") return Reply(kStnDevice, atUs);
+  if (numberAfter("brt")) {
+    speedWindowUs_ = number * 1000;
+    return Reply(kOk, atUs);
+  }
+  if (numberAfter("br") && number >= kStnLowestBaud && number <= kStnHighestBaud) {
+    return ChangeSpeed(static_cast<int>(number), kStnFirmware, atUs);
+  }
+  Reply(kUnknown, atUs);
+}
+
+// "OK" at the old speed, then the handshake as the chip does it.
+void Elm327Model::ChangeSpeed(int baudRate, std::string_view identity, std::int64_t atUs) {
+  using Change = Elm327Config::SpeedChange;
+  const Change change = config_.SpeedChangeOf();
+  if (change == Change::kRefused) return Reply(kUnknown, atUs);
+  const std::int64_t okUs = transmitter_.Send(std::string(kOk) + Eol(), atUs);
+  if (change == Change::kNoSwitch) return Finish(okUs);
+  const std::int64_t identityUs = okUs + speedWindowUs_;
+  const std::string text = std::string(identity) + Eol();
+  const std::int64_t identityEndUs =
+      identityUs + static_cast<std::int64_t>(text.size()) * ByteUsAt(baudRate);
+  speedChange_ = SpeedChange{chipBaudRate_, baudRate, identityUs};
+  Plan(okUs, "", Action::kSwitchSpeed);
+  Plan(identityUs, text);
+  Plan(identityEndUs + speedWindowUs_, "", Action::kSpeedTimeout);
+}
+
+// A CR read right once the identity went out keeps the new speed; any other
+// byte is dropped.
+void Elm327Model::SpeedChangeByte(const Arrival& arrival) {
+  const bool confirms = arrival.byte == '\r' && !arrival.garbled &&
+                        arrival.atUs >= speedChange_->identityUs &&
+                        chipBaudRate_ == speedChange_->newBaudRate;
+  if (!confirms) return;
+  schedule_.DropSteps();
+  speedChange_.reset();
+  Reply(kOk, arrival.atUs);
+}
+
+// No CR in the window: back to the old speed.
+void Elm327Model::SpeedChangeOver(const Step& step) {
+  SetChipBaudRate(speedChange_->oldBaudRate, step.atUs);
+  speedChange_.reset();
+  current_.note = "speed-kept";
+  Finish(step.atUs);
+}
+
+// Bytes queued from now on go at that speed; the host's line is compared with it.
+// What the host read before is read as the line was.
+void Elm327Model::SetChipBaudRate(int baudRate, std::int64_t atUs) {
+  if (baudRate == chipBaudRate_) return;
+  readBeforeSwitch_ += outputLine_ ? DecodeOutput(atUs) : transmitter_.Take(atUs);
+  chipBaudRate_ = baudRate;
+  transmitter_.SetByteUs(ByteUsAt(baudRate));
+  SetHostBaudRate(hostBaudRate_);
 }
 
 // SP h: that protocol only; SP Ah: automatic, trying h first; SP 0:
@@ -609,6 +715,7 @@ void Elm327Model::Reset(std::int64_t atUs, std::int64_t bannerAfterUs) {
 // The settings a reset restores, with the saved protocol.
 void Elm327Model::Defaults() {
   settings_ = {};
+  speedWindowUs_ = kDefaultWindowUs;
   settings_.linefeeds = config_.linefeeds;
   settings_.protocol = stored_.protocol;
   settings_.automatic = stored_.automatic;

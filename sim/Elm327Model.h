@@ -59,6 +59,16 @@
 // otherwise it behaves as the genuine chip. An AnswerScript's rules come
 // before the model's own answers.
 //
+// A serial speed change (AT BRD hh: 4000 kbit/s / hh; the STN's STBR with
+// the speed itself) goes as Elm327Config::SpeedChange says. The handshake:
+// "OK" and CR at the old speed, no prompt; the chip switches, waits its
+// window (AT BRT, STBRT; 75 ms after a reset), sends its identity (the
+// banner, or the STN's STI string) at the new speed, and keeps that speed
+// when a CR comes within the window after it ("OK" and the prompt there);
+// otherwise it goes back to the old speed, silent. ATZ brings the chip back
+// to its own speed (config's baudRate). Two speeds within 3 % of each other
+// pass clean bytes.
+//
 // A byte received between a request's CR and its prompt stops the chip:
 // "STOPPED" and the prompt, the byte discarded. With the host's line at
 // another speed (SetHostBaudRate), bytes each way pass a UartSpeedMismatch;
@@ -85,7 +95,7 @@ class Elm327Model : public SimulatedInterface {
   }
   const GroundTruth& Truth() const override { return truth_; }
   double TrueRpmAt(std::int64_t nowUs) const override { return engine_.RpmAt(nowUs); }
-  int BaudRate() const override { return config_.baudRate; }
+  int BaudRate() const override { return chipBaudRate_; }
   // 0 (a network link) or the chip's speed: clean bytes; another: garbled.
   void SetHostBaudRate(int baudRate) override;
   int HostBaudRate() const { return hostBaudRate_; }
@@ -103,7 +113,7 @@ class Elm327Model : public SimulatedInterface {
   std::int64_t PollExchangeUs(std::string_view request = "\r") const;
 
  private:
-  enum class Action { kNone, kBusUp, kInitDone, kExecute, kPrompt };
+  enum class Action { kNone, kBusUp, kInitDone, kExecute, kPrompt, kSwitchSpeed, kSpeedTimeout };
   struct Step {
     std::int64_t atUs;
     std::string text;  // printed; for kExecute the command run then
@@ -111,6 +121,12 @@ class Elm327Model : public SimulatedInterface {
     bool lineError = false;
     std::optional<double> rpm;  // the engine's speed this line carries
     SentChannels channels;      // and the engine's other channels
+  };
+  // A speed change's handshake under way.
+  struct SpeedChange {
+    int oldBaudRate;
+    int newBaudRate;
+    std::int64_t identityUs;  // the identity's first bit at the new speed
   };
   struct Arrival {
     std::int64_t atUs;
@@ -144,6 +160,11 @@ class Elm327Model : public SimulatedInterface {
   void Run(std::string_view command, std::int64_t atUs);
   void RunAt(std::string_view args, std::int64_t atUs);
   void RunChipCommand(const Elm327CommandMatch& match, std::int64_t atUs);
+  void RunStn(std::string_view command, std::int64_t atUs);
+  void ChangeSpeed(int baudRate, std::string_view identity, std::int64_t atUs);
+  void SpeedChangeByte(const Arrival& arrival);
+  void SpeedChangeOver(const Step& step);
+  void SetChipBaudRate(int baudRate, std::int64_t atUs);
   std::string SetProtocol(std::string_view argument, bool save);
   std::string DescribeProtocol(bool byNumber) const;
   std::string BypassInit();
@@ -176,7 +197,7 @@ class Elm327Model : public SimulatedInterface {
   std::string DecodeOutput(std::int64_t nowUs);
   std::string Eol() const { return settings_.linefeeds ? "\r\n" : "\r"; }
   // Either clone: the one that names itself ELM327 and the one that does not.
-  bool Clone() const { return config_.variant != Elm327Config::Variant::kGenuine; }
+  bool Clone() const { return config_.Clone(); }
 
   SimScenario scenario_;
   Elm327Config config_;
@@ -191,6 +212,11 @@ class Elm327Model : public SimulatedInterface {
   Elm327Bus bus_;
   GroundTruth truth_;
 
+  int chipBaudRate_;
+  std::string versionBanner_;       // the banner with the configured version
+  std::int64_t speedWindowUs_ = 0;  // AT BRT, STBRT
+  std::optional<SpeedChange> speedChange_;
+  std::string readBeforeSwitch_;  // by the host, before the chip's speed changed
   int hostBaudRate_ = 0;
   std::optional<UartSpeedMismatch> inputLine_;   // host to chip, when mismatched
   std::optional<UartSpeedMismatch> outputLine_;  // chip to host, when mismatched

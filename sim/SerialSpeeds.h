@@ -6,12 +6,12 @@
 #include <optional>
 #include <utility>
 
-// The speeds a serial line is commonly set to (1200 to 921600 baud), as
+// The speeds a serial line is commonly set to (1200 to 2000000 baud), as
 // numbers of baud and as termios speeds: one table for the program's serial
 // port and the simulator's pseudo-terminal.
 namespace serial_speeds {
 
-inline constexpr std::array<std::pair<int, speed_t>, 12> kSpeeds = {{
+inline constexpr std::array<std::pair<int, speed_t>, 14> kSpeeds = {{
     {1200, B1200},
     {2400, B2400},
     {4800, B4800},
@@ -24,6 +24,8 @@ inline constexpr std::array<std::pair<int, speed_t>, 12> kSpeeds = {{
     {460800, B460800},
     {500000, B500000},
     {921600, B921600},
+    {1000000, B1000000},
+    {2000000, B2000000},
 }};
 
 inline std::optional<speed_t> TermiosSpeed(int baudRate) {

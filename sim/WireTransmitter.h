@@ -18,10 +18,11 @@ class WireTransmitter {
   // Queues bytes to start no earlier than atUs; returns when the last is
   // through. A line error, if flagged, comes with the first byte.
   std::int64_t Send(std::string_view bytes, std::int64_t atUs, bool lineError = false);
-  // A byte through, and when its last bit was.
+  // A byte through, when its first and last bits were.
   struct Delivered {
     char value;
     std::int64_t dueUs;
+    std::int64_t startUs;
   };
 
   // The bytes through by then, taken off the queue.
@@ -32,6 +33,12 @@ class WireTransmitter {
   int TakeLineErrors();
   // When the next queued byte is through, or kNever.
   std::int64_t NextDueUs() const { return queue_.empty() ? kNever : queue_.front().dueUs; }
+  // When the next queued byte's first bit goes out, or kNever.
+  std::int64_t NextStartUs() const {
+    return queue_.empty() ? kNever : queue_.front().dueUs - queue_.front().byteUs;
+  }
+  // The bytes queued from now on take that long each (a new serial speed).
+  void SetByteUs(std::int64_t byteUs) { byteUs_ = byteUs; }
   // The last byte queued ('\0' before any): tells whether a line is open.
   char LastQueued() const { return last_; }
   std::int64_t ByteUs() const { return byteUs_; }
@@ -40,6 +47,7 @@ class WireTransmitter {
   struct Byte {
     char value;
     std::int64_t dueUs;
+    std::int64_t byteUs;
     bool lineError;
   };
 

@@ -65,7 +65,8 @@ Elm327Answer WithoutPending(const Elm327Answer& a) {
 
 }  // namespace
 
-Elm327Dialogue::Elm327Dialogue(const AdapterContext& context) : context_(context) {
+Elm327Dialogue::Elm327Dialogue(const AdapterContext& context)
+    : context_(context), raise_(context.log, context.sender) {
   Forget();
 }
 
@@ -153,6 +154,7 @@ int Elm327Dialogue::AnswerDeadlineMs() const {
   constexpr int kManualCommandMs = 10000;
   if (step_ == Step::kStandard) return kProtocolSearchMs;
   if (step_ == Step::kManualCommand) return kManualCommandMs;
+  if (step_ == Step::kSpeedRaise) return raise_.DeadlineMs();
   const int bytes = static_cast<int>(lastCommand_.size()) + 1 + kAnswerBytes;
   const int wireMs = baudRate_ > 0 ? bytes * 10 * 1000 / baudRate_ : 0;
   return std::max(kShortestMs, kChipTimeoutMs + wireMs + kMarginMs);
@@ -164,6 +166,10 @@ void Elm327Dialogue::Forget() {
   headersOn_ = false;
   detected_ = false;
   identity_.clear();
+  name_.clear();
+  version_.clear();
+  foundBaudRate_ = 0;
+  lineError_ = false;
   repeatRefused_ = false;
   refusals_ = 0;
   tries_ = 0;
@@ -197,7 +203,7 @@ std::string_view Elm327Dialogue::AwaitedEcho() const {
 
 bool Elm327Dialogue::Connecting() const {
   return (step_ >= Step::kReset && step_ <= Step::kCountCheck) || step_ == Step::kDescription ||
-         step_ == Step::kBitmaps;
+         step_ == Step::kBitmaps || step_ == Step::kSpeedRaise;
 }
 
 char Elm327Dialogue::CountDigit() const {
@@ -210,6 +216,7 @@ AnswerMeaning Elm327Dialogue::HandleAnswer(std::string_view answer) {
   context_.log.Append(a.trace + " : " + std::string(TokenOf(a.kind)) + " " +
                       std::to_string(static_cast<int>(step_)));
   if (a.kind == Kind::kBanner && step_ != Step::kIdle) detected_ = true;
+  lineError_ = ReadWrong(answer);
   AnswerMeaning meaning;
   switch (step_) {
     case Step::kIdle: break;
@@ -227,6 +234,7 @@ AnswerMeaning Elm327Dialogue::HandleAnswer(std::string_view answer) {
     case Step::kHeadersOn: HeadersOnAnswered(a); break;
     case Step::kCountCheck: CountChecked(a); break;
     case Step::kBitmaps: BitmapAnswered(a); break;
+    case Step::kSpeedRaise: RaiseAnswered(answer); break;
     case Step::kReady: ReadyAnswered(a); break;
     case Step::kObserving:
       meaning = SpeedPolled(a);
@@ -242,7 +250,10 @@ AnswerMeaning Elm327Dialogue::HandleAnswer(std::string_view answer) {
 // A chip that resets with a name other than ELM327 ("OBDII  v1.5") is asked
 // its description, which only the family's chips know.
 void Elm327Dialogue::ResetAnswered(const Elm327Answer& a) {
-  if (a.kind == Kind::kBanner) return Detect("ELM327" + (a.version.empty() ? "" : " " + a.version));
+  if (a.kind == Kind::kBanner) {
+    version_ = a.version;
+    return Detect("ELM327" + (a.version.empty() ? "" : " " + a.version));
+  }
   if (a.identity.empty()) {
     Report(a);
     return;
@@ -263,6 +274,8 @@ void Elm327Dialogue::DescriptionAnswered(const Elm327Answer& a) {
 }
 
 void Elm327Dialogue::Detect(const std::string& name) {
+  name_ = name;
+  foundBaudRate_ = baudRate_;
   established_.interface = FoundInterface{name, baudRate_};
   context_.log.Append("Interface " + name + " détectée (" + LineSpeedText(baudRate_) + ").");
   Send(Step::kEchoOff, elm327::kEchoOff);
@@ -281,12 +294,82 @@ void Elm327Dialogue::SetupAnswered(const Elm327Answer& a) {
   }
   switch (step_) {
     case Step::kEchoOff: return Send(Step::kLinefeedsOff, elm327::kLinefeedsOff);
-    case Step::kLinefeedsOff: return Send(Step::kHeadersOff, elm327::kHeadersOff);
+    case Step::kLinefeedsOff: return AfterLinefeedsOff();
     case Step::kHeadersOff: return Send(Step::kSpacesOff, elm327::kSpacesOff);
     case Step::kSpacesOff: return Send(Step::kAdaptiveTiming, elm327::kAdaptiveTiming2);
     case Step::kAdaptiveTiming: return Send(Step::kAutomaticProtocol, elm327::kAutomaticProtocol);
     default: return Send(Step::kStandard, elm327::kStandardRequest);  // after atsp0
   }
+}
+
+// The line's speed is raised where it may be, at every set-up: a chip set
+// up again after a restart is back at its default speed.
+void Elm327Dialogue::AfterLinefeedsOff() {
+  SerialLine* line = context_.line;
+  if (line == nullptr || !line->MayRaiseSpeed())
+    return Send(Step::kHeadersOff, elm327::kHeadersOff);
+  step_ = Step::kSpeedRaise;
+  tries_ = 0;
+  lastCommand_.clear();
+  raise_.Start(*line, "ELM327 " + version_, version_);
+}
+
+void Elm327Dialogue::RaiseAnswered(std::string_view raw) {
+  if (raise_.Answered(raw)) RaiseOver();
+}
+
+void Elm327Dialogue::UnfinishedAnswer(std::string_view received) {
+  if (step_ == Step::kSpeedRaise) return raise_.Unfinished(received);
+  lineError_ = lineError_ || ReadWrong(received);
+}
+
+// The chip prints ASCII only, and a clone a NUL byte or two around an
+// answer: a byte above ASCII, or a run of NUL bytes (what a UART faster than
+// the chip makes of each frame) at the raised speed was read at the wrong
+// one, as a line without error counters (a pseudo-terminal) shows it.
+bool Elm327Dialogue::ReadWrong(std::string_view received) const {
+  constexpr long kNulRun = 4;
+  const bool aboveAscii = std::any_of(received.begin(), received.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  return Raised() && (aboveAscii || std::count(received.begin(), received.end(), '\0') >= kNulRun);
+}
+
+// The interface line names the speed the link runs at from now on.
+void Elm327Dialogue::RaiseOver() {
+  baudRate_ = raise_.Speed();
+  if (baudRate_ != foundBaudRate_) established_.interface = FoundInterface{name_, baudRate_};
+  Send(Step::kHeadersOff, elm327::kHeadersOff);
+}
+
+bool Elm327Dialogue::Raised() const {
+  return context_.line != nullptr && foundBaudRate_ > 0 &&
+         context_.line->LineSpeed() != foundBaudRate_;
+}
+
+std::string_view Elm327Dialogue::LeavingRequest() const {
+  return Raised() ? elm327::kReset : std::string_view();
+}
+
+bool Elm327Dialogue::TakesSilence() const {
+  return step_ == Step::kSpeedRaise || (Raised() && lineError_);
+}
+
+// A silence after bytes read wrong at the raised speed: the chip is back at
+// its default speed, where it is reset and set up again.
+void Elm327Dialogue::FollowSilence() {
+  if (step_ == Step::kSpeedRaise) {
+    if (raise_.Silence()) RaiseOver();
+    return;
+  }
+  context_.log.Append("Octets illisibles à " + LineSpeedText(context_.line->LineSpeed()) +
+                      " : l'interface est revenue à " + LineSpeedText(foundBaudRate_) +
+                      ", nouvelle configuration.");
+  context_.line->SetLineSpeed(foundBaudRate_);
+  baudRate_ = foundBaudRate_;
+  lineError_ = false;
+  headersOn_ = false;
+  engine_.Forget();
+  Send(Step::kReset, elm327::kReset);
 }
 
 // The bus answered but the car does not report its standard (NO DATA, or a

@@ -11,6 +11,7 @@
 #include "adapter/elm327/Elm327Bitmaps.h"
 #include "adapter/elm327/Elm327EngineEcu.h"
 #include "adapter/elm327/Elm327PollSchedule.h"
+#include "adapter/elm327/Elm327SpeedRaise.h"
 #include "common/LinkFacts.h"
 
 // The dialogue with an ELM327 or a clone: reset, set-up (echo, linefeeds,
@@ -22,6 +23,11 @@
 // support bitmaps (0100, 0120, 0140) say which channels the car has, and
 // each polling request asks engine speed and, in turns, the others (see
 // Elm327PollSchedule). Each answer is traced, then moves the numbered step on.
+// On a serial device that allows it, the line's speed is raised once echo
+// and linefeeds are off (Elm327SpeedRaise); bytes read wrong at the raised
+// speed followed by a silence mean the chip went back to its default speed
+// (a reset typed by hand, a supply dip): the line follows it there and the
+// chip is reset and set up again, the raise with it.
 class Elm327Dialogue : public FamilyDialogue {
  public:
   explicit Elm327Dialogue(const AdapterContext& context);
@@ -55,6 +61,13 @@ class Elm327Dialogue : public FamilyDialogue {
   // margin, at least a second (a Bluetooth or Wi-Fi link stalls that long);
   // the protocol search and a manual command get longer.
   int AnswerDeadlineMs() const override;
+  void UnfinishedAnswer(std::string_view received) override;
+  void NoteLineError() override { lineError_ = true; }
+  // A reset, when the line runs raised: the chip goes back to its own speed,
+  // where the next connection finds it.
+  std::string_view LeavingRequest() const override;
+  bool TakesSilence() const override;
+  void FollowSilence() override;
 
  private:
   // Named after the command whose answer is awaited; the numbers show in
@@ -78,6 +91,7 @@ class Elm327Dialogue : public FamilyDialogue {
     kManualCommand = 15,
     kDescription = 16,  // a reset that named no ELM327: is it one of the family?
     kBitmaps = 17,      // the PIDs supported: 0100, then 0120 and 0140 as announced
+    kSpeedRaise = 18,   // the line's speed raised (Elm327SpeedRaise)
   };
 
   void Forget();
@@ -92,6 +106,11 @@ class Elm327Dialogue : public FamilyDialogue {
   void DescriptionAnswered(const Elm327Answer& a);
   void Detect(const std::string& name);
   void SetupAnswered(const Elm327Answer& a);
+  void AfterLinefeedsOff();
+  void RaiseAnswered(std::string_view raw);
+  void RaiseOver();
+  bool Raised() const;
+  bool ReadWrong(std::string_view received) const;
   void StandardAnswered(const Elm327Answer& a);
   void ProtocolNamed(const Elm327Answer& a);
   void SpeedChecked(const Elm327Answer& a);
@@ -132,7 +151,12 @@ class Elm327Dialogue : public FamilyDialogue {
   std::string lastCommand_;  // without its CR, to recognise its echo
   bool headersOn_ = false;
   bool detected_ = false;
-  std::string identity_;        // what a chip of the family under another name resets with
+  std::string identity_;  // what a chip of the family under another name resets with
+  std::string name_;      // the chip as its detection line named it
+  std::string version_;   // its banner's version, "v2.1"
+  Elm327SpeedRaise raise_;
+  int foundBaudRate_ = 0;       // the speed the chip was found at: its default
+  bool lineError_ = false;      // bytes read wrong since the last answer
   bool repeatRefused_ = false;  // the chip answers "?" to a lone CR
   int refusals_ = 0;            // "?" answers while polled
   int tries_ = 0;               // of the set-up step's command

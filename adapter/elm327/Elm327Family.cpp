@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::array<int, 4> kSearchedBaudRates = {38400, 115200, 57600, 19200};
+constexpr std::array<int, 6> kSearchedBaudRates = {38400, 115200, 57600, 19200, 230400, 500000};
 
 // Junk then CR: any ELM327 answers "?" and its prompt; what a wrong speed
 // makes of the bytes seldom holds one.

@@ -42,10 +42,17 @@ const char* const SimOptions::kUsage =
     "ELM323 only:\n"
     "  --timing NAME          realistic (default), fast, link\n"
     "ELM327 only:\n"
-    "  --variant NAME         genuine (default, v2.1), clone (v1.5) or obdii (the clone\n"
-    "                         resetting as \"OBDII  v1.5\")\n"
+    "  --variant NAME         genuine (default, v2.1), clone (v1.5), obdii (the clone\n"
+    "                         resetting as \"OBDII  v1.5\") or stn (an STN chip: \"ELM327\n"
+    "                         v1.4b\" at reset, STI \"STN1110 v4.0.1\", STDI, STBR, STBRT)\n"
+    "  --elm-version VERSION  the banner's version instead of the variant's (v1.0, v1.5)\n"
+    "  --speed-change NAME    what the chip does with AT BRD hh (4000 kbit/s / hh) and\n"
+    "                         STBR: handshake (the default; the clones: refused) as the\n"
+    "                         data sheet gives it, ok-no-switch (OK, then the old speed)\n"
+    "                         or refused (?)\n"
     "  --bus NAME             can (default, ISO 15765-4 11/500) or iso9141\n"
-    "  --baud N               the chip's serial speed (default 38400); on the pseudo-terminal\n"
+    "  --baud N               the chip's serial speed (default 38400; 500000 for a USB\n"
+    "                         cable fixed there); on the pseudo-terminal\n"
     "                         a program set to another speed gets garbled bytes\n"
     "  --ecus N               ECUs answering service 01: 1 (default) or 2\n"
     "  --answer-ms N          CAN: the ECU's answer time in milliseconds (default 10)\n"
@@ -83,7 +90,7 @@ const char* const SimOptions::kUsage =
 
 namespace {
 
-constexpr std::array<std::string_view, 18> kElm327Only = {"--variant",
+constexpr std::array<std::string_view, 20> kElm327Only = {"--variant",
                                                           "--bus",
                                                           "--baud",
                                                           "--ecus",
@@ -99,6 +106,8 @@ constexpr std::array<std::string_view, 18> kElm327Only = {"--variant",
                                                           "--lies",
                                                           "--speed-ecu",
                                                           "--late-prompt",
+                                                          "--elm-version",
+                                                          "--speed-change",
                                                           "--full-throttle-pct",
                                                           "--coast-down"};
 constexpr std::array<std::string_view, 1> kElm323Only = {"--timing"};
@@ -161,6 +170,19 @@ void ApplyElm327(Elm327Config& c, const std::string& name, const std::string& va
     const auto variant = Elm327Config::VariantNamed(value);
     if (variant) c.variant = *variant;
     error = variant ? "" : "unknown variant: " + value;
+  } else if (name == "--speed-change") {
+    const auto change = Elm327Config::SpeedChangeNamed(value);
+    if (change) c.speedChange = *change;
+    error = change ? "" : "unknown --speed-change: " + value;
+  } else if (name == "--elm-version") {
+    int major = 0;
+    int minor = 0;
+    const std::size_t dot = value.find('.');
+    const bool ok = value.size() == 4 && value[0] == 'v' && dot == 2 &&
+                    ParseNumber(value.substr(1, 1), major) && ParseNumber(value.substr(3), minor) &&
+                    major + minor > 0;
+    if (ok) c.version = major * 10 + minor;
+    error = ok ? "" : "--elm-version takes a version as v1.5: " + value;
   } else if (name == "--bus") {
     const auto bus = Elm327Config::BusNamed(value);
     if (bus) c.bus = *bus;
@@ -168,7 +190,7 @@ void ApplyElm327(Elm327Config& c, const std::string& name, const std::string& va
   } else if (name == "--baud") {
     const bool ok =
         ParseNumber(value, c.baudRate) && serial_speeds::TermiosSpeed(c.baudRate).has_value();
-    error = ok ? "" : "not a serial speed (1200 to 921600 baud): " + value;
+    error = ok ? "" : "not a serial speed (1200 to 2000000 baud): " + value;
   } else if (name == "--ecus") {
     const bool ok = ParseNumber(value, c.ecuCount) && (c.ecuCount == 1 || c.ecuCount == 2);
     error = ok ? "" : "--ecus takes 1 or 2: " + value;

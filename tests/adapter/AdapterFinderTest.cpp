@@ -191,9 +191,10 @@ TEST(AdapterFinderTest, NoAnswerAtAnySpeedSaysWhatWasTriedAndDisconnects) {
   FinderFixture f;
   f.Ring();
   for (std::size_t i = 0; i < f.finder.SearchedSpeedCount(); ++i) f.Ring();
-  EXPECT_EQ(f.speeds, (std::vector<int>{38400, 115200, 57600, 19200}));
+  EXPECT_EQ(f.speeds, (std::vector<int>{38400, 115200, 57600, 19200, 230400, 500000}));
   EXPECT_EQ(f.log.lines.back(),
-            "Aucune interface trouvée (essayé à 9600, 38400, 115200, 57600, 19200 bauds) : "
+            "Aucune interface trouvée (essayé à 9600, 38400, 115200, 57600, 19200, 230400, 500000 "
+            "bauds) : "
             "vérifiez le port choisi, le branchement de l'interface et que le contact est mis.");
   EXPECT_EQ(f.disconnects, 1);
   EXPECT_FALSE(f.alarm.running);

@@ -28,9 +28,10 @@ TEST_F(HelpTest, AideOpensTheFrenchHelpWithItsSections) {
     EXPECT_EQ(shown.count(QString::fromUtf8(section)), 2)
         << section;  // in the contents and as a title
   }
-  for (const char* fact : {"38400, 115200, 57600, 19200 bauds", "~/.local/share/OBD2Vantrel/runs/",
-                           "Directe", "Interpolée", "ELM323", "ELM327", "[vehicle]",
-                           "kmh_per_1000rpm", "correction non applicable", "à la roue"}) {
+  for (const char* fact :
+       {"38400, 115200, 57600, 19200, 230400, 500000 bauds", "~/.local/share/OBD2Vantrel/runs/",
+        "Directe", "Interpolée", "ELM323", "ELM327", "raise_speed=false", "[vehicle]",
+        "kmh_per_1000rpm", "correction non applicable", "à la roue"}) {
     EXPECT_TRUE(shown.contains(QString::fromUtf8(fact))) << fact;
   }
 

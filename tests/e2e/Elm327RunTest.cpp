@@ -193,7 +193,9 @@ INSTANTIATE_TEST_SUITE_P(SerialAndTcp, Elm327LossTest, testing::Bool(),
 // the box comes inside a serial delivery, after the stop line and the run's
 // summary, and the one request sent after it is answered and only traced.
 TEST_F(Elm327RunTest, FullStoreAtTheChipsPaceStopsWarnsAndLetsTheLastAnswerGo) {
-  auto sim = StartElm327({"--baud", "115200", "--answer-ms", "0"});
+  // Kept at 115200 baud: at 500000 an ECU answering at once gives more than
+  // one answer a millisecond, finer than the samples' times.
+  auto sim = StartElm327({"--baud", "115200", "--answer-ms", "0", "--speed-change", "refused"});
   ASSERT_TRUE(Find(sim->DevicePath()));
   QStringList linesAtWarning;
   BoxWatcher boxes([&] { linesAtWarning = LogLines(); });
@@ -224,19 +226,20 @@ TEST_F(Elm327RunTest, SilentLineEndsTheSearchWithTheSpeedsTried) {
   PseudoTerminal pty;
   ChooseDevice(pty.SlavePath());
   Click("btConn");
-  ASSERT_TRUE(WaitForLine("Essai à 19200 bauds...", kFindMs));
+  ASSERT_TRUE(WaitForLine("Essai à 500000 bauds...", kFindMs));
   ASSERT_TRUE(RunUntil([&] { return Phase() == LinkPhase::kIdle; }, kFindMs));
   EXPECT_TRUE(
-      Logged("Aucune interface trouvée (essayé à 9600, 38400, 115200, 57600, 19200 bauds) "
-             ": vérifiez le port choisi, le branchement de l'interface et que le contact "
-             "est mis."));
+      Logged("Aucune interface trouvée (essayé à 9600, 38400, 115200, 57600, 19200, 230400, "
+             "500000 bauds) : vérifiez le port choisi, le branchement de l'interface et que le "
+             "contact est mis."));
   EXPECT_EQ(LogLines().back(), "Fermeture du port...");
   EXPECT_TRUE(Control("btConn")->isEnabled());
   EXPECT_FALSE(Control("btDisco")->isEnabled());
 }
 
 // The manual command box's own text "atz" resets the chip, ready or
-// observing: it is set up again, and a capture then records a pull.
+// observing, back to its default speed: the line follows it there, it is
+// set up and raised again, and a capture then records a pull.
 TEST_F(Elm327RunTest, ManualResetWhileReadyAndWhileObservingThenAPull) {
   auto sim = StartElm327({"--baud", "38400"});
   ASSERT_TRUE(Find(sim->DevicePath()));
@@ -247,7 +250,10 @@ TEST_F(Elm327RunTest, ManualResetWhileReadyAndWhileObservingThenAPull) {
   ASSERT_TRUE(RunUntil([&] { return form.Logic().counters().speedAnswers >= 10; }, 10000));
   Click("btMCmd");
   ASSERT_TRUE(RunUntil([&] { return proofs() == 3; }, kFindMs));
-  EXPECT_EQ(LogLines().count("L'interface a redémarré : nouvelle configuration."), 2);
+  EXPECT_EQ(LogLines().count("Octets illisibles à 500000 bauds : l'interface est revenue à "
+                             "38400 bauds, nouvelle configuration."),
+            2);
+  EXPECT_EQ(LogLines().count("Liaison portée à 500000 bauds."), 3);
   ASSERT_TRUE(Record(150));
   EXPECT_GE(store.sampleCount, 150);
   EXPECT_FALSE(Logged("Réponse invalide."));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,23 @@ TEST(RememberedChoices, KeepsTheChoicesInItsFileFromOneStartToTheNext) {
   EXPECT_EQ(next.ExportPath(), "/tmp/essai été.txt");
   EXPECT_EQ(next.Interpolated(), true);
   EXPECT_EQ(next.Port(), "ttyUSB0");
+}
+
+// Set by hand in the file: the raise of the line's speed turned off.
+TEST(RememberedChoices, RaiseSpeedIsReadFromTheLinkSection) {
+  struct Case {
+    const char* text;
+    std::optional<bool> raise;
+  };
+  for (const Case& c : {Case{"", std::nullopt}, Case{"[link]\nraise_speed=false\n", false},
+                        Case{"[link]\nraise_speed=true\n", true},
+                        Case{"[link]\nport=ttyUSB0\nraise_speed=0\n", false},
+                        Case{"[export]\nraise_speed=false\n", std::nullopt}}) {
+    const QTemporaryDir dir;
+    const QString file = dir.filePath("choices.conf");
+    std::ofstream(file.toStdString()) << c.text;
+    EXPECT_EQ(RememberedChoices(file).RaiseSpeed(), c.raise) << c.text;
+  }
 }
 
 TEST(RememberedChoices, AnEmptiedExportFieldIsNotRemembered) {

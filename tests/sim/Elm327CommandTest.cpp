@@ -37,7 +37,7 @@ struct CommandCase {
 std::vector<CommandCase> Cases() {
   const std::string resetBanner = "\r\rELM327 v2.1";
   return {
-      {"AT BRD 68", "?", ""},
+      {"AT BRD 00", "?", ""},
       {"AT BRT 20", "OK", ""},
       {"AT D", "OK", ""},
       {"AT E1", "OK", ""},

@@ -206,11 +206,15 @@ class FakeSerialLine : public SerialLine {
   }
   bool HasLineSpeed() const override { return hasSpeed; }
   int LineSpeed() const override { return speed; }
+  bool MayRaiseSpeed() const override { return mayRaise; }
+  bool TakesLineSpeed(int baudRate) const override { return fastest == 0 || baudRate <= fastest; }
 
   std::string sent;
   std::vector<int> speeds;
   int speed = 9600;
-  bool hasSpeed = true;  // false: a network connection
+  bool hasSpeed = true;   // false: a network connection
+  bool mayRaise = false;  // the interface may be asked a higher speed
+  int fastest = 0;        // the highest speed the device takes; 0: any
 };
 
 class FakeSelectionFrame : public SelectionFrame {
