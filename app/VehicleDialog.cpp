@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -69,10 +70,14 @@ VehicleDialog::VehicleDialog(const VehicleSettings& s, QWidget* parent) : QDialo
   problem_->hide();
 
   auto* form = new QFormLayout;
-  const QString defaultMass = QString::number(defaults.massKg, 'g', 6);
-  form->addRow("Masse avec conducteur (défaut " + defaultMass + " kg) :", mass_);
-  form->addRow("Cx·S (défaut 0,65 m²) :", cda_);
-  form->addRow("Résistance au roulement (défaut 0,012) :", crr_);
+  // The defaults written as the boxes write their numbers.
+  const QLocale numbers = cda_->locale();
+  form->addRow(
+      "Masse avec conducteur (défaut " + numbers.toString(defaults.massKg, 'g', 6) + " kg) :",
+      mass_);
+  form->addRow("Cx·S (défaut " + numbers.toString(defaults.cdaM2, 'g', 6) + " m²) :", cda_);
+  form->addRow("Résistance au roulement (défaut " + numbers.toString(defaults.crr, 'g', 6) + ") :",
+               crr_);
   form->addRow("Inertie tournante, % de la masse :", inertia_);
   form->addRow("Pneus (facultatif) :", tyre_);
   form->addRow("", supercharged_);

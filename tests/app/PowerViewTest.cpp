@@ -11,9 +11,12 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFormLayout>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QTreeView>
 #include <cmath>
@@ -112,6 +115,24 @@ class PowerViewTest : public testing::Test {
   static inline std::filesystem::path home;
   static inline std::filesystem::path runs;
 };
+
+// The defaults in the captions are written as the boxes write their numbers,
+// with the user's decimal separator.
+TEST_F(PowerViewTest, TheDefaultsAreWrittenAsTheBoxesWriteNumbers) {
+  for (const QLocale& locale : {QLocale(QLocale::French), QLocale::c()}) {
+    QLocale::setDefault(locale);
+    VehicleDialog dialog(VehicleSettings{});
+    auto* cda = Child<QDoubleSpinBox>(&dialog, "cda");
+    auto* layout = dialog.findChild<QFormLayout*>();
+    ASSERT_NE(layout, nullptr);
+    auto* caption = qobject_cast<QLabel*>(layout->labelForField(cda));
+    ASSERT_NE(caption, nullptr);
+    const QString point = locale.decimalPoint();
+    EXPECT_EQ(caption->text(), "Cx·S (défaut 0" + point + "65 m²) :");
+    EXPECT_TRUE(cda->text().startsWith("0" + point + "650")) << cda->text().toStdString();
+  }
+  QLocale::setDefault(QLocale::system());
+}
 
 TEST_F(PowerViewTest, TheDialogShowsTheKeysOfTheFileAndWritesThemBack) {
   Child<QPushButton>(&form, "btVehicle")->click();
