@@ -4,31 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
+
+#include "analysis/ThreeEquations.h"
 
 namespace {
-
-using Row = std::array<double, 4>;  // three coefficients and the right-hand side
-
-// Solves the 3x3 normal equations by elimination with partial pivoting;
-// returns a, b of y = a + b x + c x², or nothing for a singular system.
-bool Solve(std::array<Row, 3> m, double& a, double& b) {
-  for (int col = 0; col < 3; ++col) {
-    int pivot = col;
-    for (int r = col + 1; r < 3; ++r) {
-      if (std::abs(m[r][col]) > std::abs(m[pivot][col])) pivot = r;
-    }
-    if (std::abs(m[pivot][col]) < 1e-12) return false;
-    std::swap(m[col], m[pivot]);
-    for (int r = 0; r < 3; ++r) {
-      if (r == col) continue;
-      const double f = m[r][col] / m[col][col];
-      for (int c = col; c < 4; ++c) m[r][c] -= f * m[col][c];
-    }
-  }
-  a = m[0][3] / m[0][0];
-  b = m[1][3] / m[1][1];
-  return true;
-}
 
 // The parabola through samples [first, last], with time counted from `at`.
 SmoothedSpeed FitAt(std::span<const TRpmSample> samples, std::size_t first, std::size_t last,
@@ -46,14 +26,16 @@ SmoothedSpeed FitAt(std::span<const TRpmSample> samples, std::size_t first, std:
       p *= x;
     }
   }
-  std::array<Row, 3> m{};
+  ThreeEquations m{};
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) m[r][c] = powers[r + c];
     m[r][3] = moments[r];
   }
-  SmoothedSpeed fit{samples[at].Rpm, 0.0};
-  Solve(m, fit.rpm, fit.rpmPerSecond);
-  return fit;
+  // y = a + b x + c x²: a the smoothed speed, b its slope; a singular
+  // system leaves the sample as it is.
+  const std::optional<std::array<double, 3>> abc = Solve(m);
+  if (!abc) return {samples[at].Rpm, 0.0};
+  return {(*abc)[0], (*abc)[1]};
 }
 
 }  // namespace

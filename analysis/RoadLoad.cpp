@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "analysis/ThreeEquations.h"
+
 namespace {
 
 constexpr double kIdleBelowRpm = 1200.0;
@@ -53,25 +55,6 @@ std::vector<SpeedReading> LongestIdleStretch(std::span<const TRpmSample> samples
   return best;
 }
 
-// Solves a 3×3 system by elimination with partial pivoting.
-bool Solve(std::array<std::array<double, 4>, 3> m, std::array<double, 3>& x) {
-  for (int col = 0; col < 3; ++col) {
-    int pivot = col;
-    for (int r = col + 1; r < 3; ++r) {
-      if (std::abs(m[r][col]) > std::abs(m[pivot][col])) pivot = r;
-    }
-    if (std::abs(m[pivot][col]) < 1e-12) return false;
-    std::swap(m[col], m[pivot]);
-    for (int r = 0; r < 3; ++r) {
-      if (r == col) continue;
-      const double f = m[r][col] / m[col][col];
-      for (int c = col; c < 4; ++c) m[r][c] -= f * m[col][c];
-    }
-  }
-  for (int r = 0; r < 3; ++r) x[r] = m[r][3] / m[r][r];
-  return true;
-}
-
 }  // namespace
 
 // m·dv/dt = −(F0 + F2·v²) taken in its integral form, which needs no
@@ -84,7 +67,7 @@ std::optional<RoadLoad> CoastDownLoad(std::span<const TRpmSample> samples,
   if (coast.size() < kFewestReadings) return std::nullopt;
   const double seconds = coast.back().time - coast.front().time;
   if (seconds < kShortestSeconds) return std::nullopt;
-  std::array<std::array<double, 4>, 3> normal{};
+  ThreeEquations normal{};
   double integral = 0.0;
   for (std::size_t i = 0; i < coast.size(); ++i) {
     if (i > 0) {
@@ -99,10 +82,10 @@ std::optional<RoadLoad> CoastDownLoad(std::span<const TRpmSample> samples,
       normal[r][3] += x[r] * coast[i].mps;
     }
   }
-  std::array<double, 3> fitted{};
-  if (!Solve(normal, fitted)) return std::nullopt;
-  return RoadLoad{.f0N = fitted[1],
-                  .f2NPerMps2 = fitted[2],
+  const std::optional<std::array<double, 3>> fitted = Solve(normal);
+  if (!fitted) return std::nullopt;
+  return RoadLoad{.f0N = (*fitted)[1],
+                  .f2NPerMps2 = (*fitted)[2],
                   .fromKmh = coast.front().mps * 3.6,
                   .toKmh = coast.back().mps * 3.6,
                   .seconds = seconds};
