@@ -1,11 +1,11 @@
 #include "app/VehicleSettingsFile.h"
 
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStringList>
 #include <optional>
 
 #include "analysis/TyreSize.h"
+#include "platform/SettingsFile.h"
 
 namespace {
 
@@ -17,11 +17,6 @@ constexpr const char* kTyre = "vehicle/tyre";
 constexpr const char* kSupercharged = "vehicle/supercharged";
 constexpr const char* kStandard = "vehicle/standard";
 constexpr const char* kKmhPer1000 = "vehicle/kmh_per_1000rpm";
-
-QString DefaultFile() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-         "/OBD2Vantrel/obd2vantrel.conf";
-}
 
 // The value as written: the INI reader splits "0,65" into a list at its comma.
 QString Written(const QVariant& value) {
@@ -95,7 +90,7 @@ class Reader {
 
 }  // namespace
 
-VehicleSettingsFile::VehicleSettingsFile() : VehicleSettingsFile(DefaultFile()) {}
+VehicleSettingsFile::VehicleSettingsFile() : VehicleSettingsFile(SettingsFile()) {}
 
 VehicleSettingsFile::VehicleSettingsFile(const QString& file) : file_(file) {}
 

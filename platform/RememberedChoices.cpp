@@ -1,9 +1,9 @@
 #include "platform/RememberedChoices.h"
 
-#include <QStandardPaths>
 #include <algorithm>
 
 #include "platform/NetworkAddress.h"
+#include "platform/SettingsFile.h"
 
 namespace {
 
@@ -12,15 +12,9 @@ constexpr const char* kInterpolated = "export/interpolated";
 constexpr const char* kPort = "link/port";
 constexpr const char* kEngineSpeedOnly = "link/engineSpeedOnly";
 constexpr const char* kRaiseSpeed = "link/raise_speed";
-
-QString DefaultFile() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-         "/OBD2Vantrel/obd2vantrel.conf";
-}
-
 }  // namespace
 
-RememberedChoices::RememberedChoices() : RememberedChoices(DefaultFile()) {}
+RememberedChoices::RememberedChoices() : RememberedChoices(SettingsFile()) {}
 
 RememberedChoices::RememberedChoices(const QString& file) : settings_(file, QSettings::IniFormat) {}
 
