@@ -1,10 +1,9 @@
-#include "common/ChannelTable.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
+#include "common/ChannelTable.h"
 #include "common/Service01Pid.h"
 
 namespace {
@@ -18,8 +17,9 @@ TEST(ChannelTable, FormulasGiveTheValuesInTheirUnits) {
     double value;
   };
   const Case cases[] = {
-      {0x0C, 0x1A, 0xF8, 1726}, {0x0D, 0x32, 0, 50},    {0x11, 0xFF, 0, 100},
-      {0x11, 0x80, 0, 50.19607843137255}, {0x0F, 0x00, 0, -40}, {0x0F, 0x3C, 0, 20},
+      {0x0C, 0x1A, 0xF8, 1726}, {0x0D, 0x32, 0, 50},
+      {0x11, 0xFF, 0, 100},     {0x11, 0x80, 0, 50.19607843137255},
+      {0x0F, 0x00, 0, -40},     {0x0F, 0x3C, 0, 20},
       {0x33, 0x65, 0, 101},     {0x05, 0xFF, 0, 215},
   };
   for (const Case& c : cases) {
@@ -58,8 +58,12 @@ TEST(ChannelTable, EachChannelKeepsItsOwnField) {
       }
     }
     EXPECT_TRUE(AnyChannel(values));
+    RecordedChannels recorded;
+    recorded.*channel.recorded = true;
+    EXPECT_TRUE(recorded.Any()) << channel.journalColumn;
   }
   EXPECT_FALSE(AnyChannel(ChannelValues{}));
+  EXPECT_FALSE(RecordedChannels{}.Any());
 }
 
 // The answer's lengths come from the table; the bitmaps and the OBD standard
