@@ -16,79 +16,120 @@
 struct Channel {
   std::uint8_t pid;
   int dataBytes;
-  std::string_view name;  // in the session log
+  double (*formula)(int a, int b);  // the value its data bytes A, B give
+  std::string_view name;            // in the session log
   std::string_view unit;
   bool fast;  // asked beside engine speed at each exchange; the others now and then
   std::string_view journalColumn;
   std::string_view csvColumn;
-  // The range of values its PID can carry, whole numbers but where noted.
-  double low;
+  double low;  // what the formula gives from its lowest bytes to its highest
   double high;
-  bool whole;
-  bool RecordedChannels::*recorded;  // none for engine speed, always recorded
-  // The formula: the value the data bytes A, B give, set in values.
-  void (*decode)(ChannelValues& values, int a, int b);
+  // Where ChannelValues keep it: a whole number, or (the throttle) a fraction.
+  std::optional<int> ChannelValues::*whole = nullptr;
+  std::optional<double> ChannelValues::*fraction = nullptr;
+  bool RecordedChannels::*recorded = nullptr;  // none for engine speed, always recorded
+
   // Its value in values, as a number; none where they do not hold it.
-  std::optional<double> (*value)(const ChannelValues& values);
+  constexpr std::optional<double> ValueIn(const ChannelValues& values) const {
+    if (fraction) return values.*fraction;
+    if (!(values.*whole)) return std::nullopt;
+    return static_cast<double>(*(values.*whole));
+  }
   // Sets its value in values to a number within its range.
-  void (*set)(ChannelValues& values, double number);
+  constexpr void Set(ChannelValues& values, double number) const {
+    if (fraction) {
+      values.*fraction = number;
+    } else {
+      values.*whole = static_cast<int>(number);
+    }
+  }
+  // Sets in values the value its data bytes A, B give.
+  constexpr void Decode(ChannelValues& values, int a, int b) const { Set(values, formula(a, b)); }
 };
 
 namespace channel_table {
-
 inline constexpr int kTemperatureOffset = 40;  // °C = A - 40
-
-template <typename T>
-std::optional<double> AsDouble(const std::optional<T>& value) {
-  if (!value) return std::nullopt;
-  return static_cast<double>(*value);
-}
-
 }  // namespace channel_table
 
-// Engine speed, PID 0C: (256 A + B) / 4 rpm, in every answer while observing.
+// Engine speed, PID 0C: (256 A + B) / 4 rpm, whole, in every answer while observing.
 inline constexpr Channel kEngineSpeedChannel = {
-    0x0C,
-    2,
-    "régime",
-    "rpm",
-    true,
-    "rpm",
-    "rpm",
-    0,
-    16383,
-    true,
-    nullptr,
-    [](ChannelValues& v, int a, int b) { v.engineSpeed = (a * 256 + b) / 4; },
-    [](const ChannelValues& v) { return channel_table::AsDouble(v.engineSpeed); },
-    [](ChannelValues& v, double n) { v.engineSpeed = static_cast<int>(n); }};
+    .pid = 0x0C,
+    .dataBytes = 2,
+    .formula = [](int a, int b) { return static_cast<double>((a * 256 + b) / 4); },
+    .name = "régime",
+    .unit = "rpm",
+    .fast = true,
+    .journalColumn = "rpm",
+    .csvColumn = "rpm",
+    .low = 0,
+    .high = 16383,
+    .whole = &ChannelValues::engineSpeed};
 
 // The channels besides engine speed, in the order of the journal's and the
 // CSV's columns.
 inline constexpr std::array<Channel, 5> kChannels = {{
-    {0x0D, 1, "vitesse", "km/h", true, "speed km/h", "speed_kmh", 0, 255, true,
-     &RecordedChannels::vehicleSpeed, [](ChannelValues& v, int a, int) { v.vehicleSpeed = a; },
-     [](const ChannelValues& v) { return channel_table::AsDouble(v.vehicleSpeed); },
-     [](ChannelValues& v, double n) { v.vehicleSpeed = static_cast<int>(n); }},
-    {0x11, 1, "papillon", "%", true, "throttle %", "throttle_pct", 0, 100, false,
-     &RecordedChannels::throttle,
-     [](ChannelValues& v, int a, int) { v.throttle = a * 100.0 / 255.0; },
-     [](const ChannelValues& v) { return v.throttle; },
-     [](ChannelValues& v, double n) { v.throttle = n; }},
-    {0x0F, 1, "air admis", "°C", false, "intake air °C", "intake_air_c", -40, 215, true,
-     &RecordedChannels::intakeAir,
-     [](ChannelValues& v, int a, int) { v.intakeAir = a - channel_table::kTemperatureOffset; },
-     [](const ChannelValues& v) { return channel_table::AsDouble(v.intakeAir); },
-     [](ChannelValues& v, double n) { v.intakeAir = static_cast<int>(n); }},
-    {0x33, 1, "pression atmosphérique", "kPa", false, "baro kPa", "baro_kpa", 0, 255, true,
-     &RecordedChannels::baro, [](ChannelValues& v, int a, int) { v.baro = a; },
-     [](const ChannelValues& v) { return channel_table::AsDouble(v.baro); },
-     [](ChannelValues& v, double n) { v.baro = static_cast<int>(n); }},
-    {0x05, 1, "liquide de refroidissement", "°C", false, "coolant °C", "coolant_c", -40, 215, true,
-     &RecordedChannels::coolant,
-     [](ChannelValues& v, int a, int) { v.coolant = a - channel_table::kTemperatureOffset; },
-     [](const ChannelValues& v) { return channel_table::AsDouble(v.coolant); },
-     [](ChannelValues& v, double n) { v.coolant = static_cast<int>(n); }},
+    {.pid = 0x0D,
+     .dataBytes = 1,
+     .formula = [](int a, int) { return static_cast<double>(a); },
+     .name = "vitesse",
+     .unit = "km/h",
+     .fast = true,
+     .journalColumn = "speed km/h",
+     .csvColumn = "speed_kmh",
+     .low = 0,
+     .high = 255,
+     .whole = &ChannelValues::vehicleSpeed,
+     .recorded = &RecordedChannels::vehicleSpeed},
+    {.pid = 0x11,
+     .dataBytes = 1,
+     .formula = [](int a, int) { return a * 100.0 / 255.0; },
+     .name = "papillon",
+     .unit = "%",
+     .fast = true,
+     .journalColumn = "throttle %",
+     .csvColumn = "throttle_pct",
+     .low = 0,
+     .high = 100,
+     .fraction = &ChannelValues::throttle,
+     .recorded = &RecordedChannels::throttle},
+    {.pid = 0x0F,
+     .dataBytes = 1,
+     .formula = [](int a,
+                   int) { return static_cast<double>(a - channel_table::kTemperatureOffset); },
+     .name = "air admis",
+     .unit = "°C",
+     .fast = false,
+     .journalColumn = "intake air °C",
+     .csvColumn = "intake_air_c",
+     .low = -40,
+     .high = 215,
+     .whole = &ChannelValues::intakeAir,
+     .recorded = &RecordedChannels::intakeAir},
+    {.pid = 0x33,
+     .dataBytes = 1,
+     .formula = [](int a, int) { return static_cast<double>(a); },
+     .name = "pression atmosphérique",
+     .unit = "kPa",
+     .fast = false,
+     .journalColumn = "baro kPa",
+     .csvColumn = "baro_kpa",
+     .low = 0,
+     .high = 255,
+     .whole = &ChannelValues::baro,
+     .recorded = &RecordedChannels::baro},
+    {.pid = 0x05,
+     .dataBytes = 1,
+     .formula = [](int a,
+                   int) { return static_cast<double>(a - channel_table::kTemperatureOffset); },
+     .name = "liquide de refroidissement",
+     .unit = "°C",
+     .fast = false,
+     .journalColumn = "coolant °C",
+     .csvColumn = "coolant_c",
+     .low = -40,
+     .high = 215,
+     .whole = &ChannelValues::coolant,
+     .recorded = &RecordedChannels::coolant},
 }};
 
 // The channel of that PID, engine speed among them; none for any other.
@@ -101,9 +142,9 @@ constexpr const Channel* ChannelOfPid(int pid) {
 }
 
 // True when values hold any channel besides engine speed.
-inline bool AnyChannel(const ChannelValues& values) {
+constexpr bool AnyChannel(const ChannelValues& values) {
   for (const Channel& c : kChannels) {
-    if (c.value(values)) return true;
+    if (c.ValueIn(values)) return true;
   }
   return false;
 }

@@ -56,9 +56,9 @@ std::string TimeField(float time, const SelectedInterval& interval) {
 std::string RowLine(const ChannelStore::Row& row, const RecordedChannels& recorded,
                     const SelectedInterval& interval) {
   std::string line = TimeField(row.Time, interval);
-  AddField(line, kEngineSpeedChannel.value(row.values));
+  AddField(line, kEngineSpeedChannel.ValueIn(row.values));
   for (const Channel& c : kChannels) {
-    if (recorded.*c.recorded) AddField(line, c.value(row.values));
+    if (recorded.*c.recorded) AddField(line, c.ValueIn(row.values));
   }
   return line + "\r\n";
 }

@@ -118,7 +118,7 @@ std::string ChannelLine(const ChannelStore::Row& row, const RecordedChannels& ch
   if (row.values.engineSpeed) line += std::to_string(*row.values.engineSpeed);
   for (const Channel* column : ChannelColumns(channels)) {
     line += ';';
-    if (const auto value = column->value(row.values)) line += Shortest(*value);
+    if (const auto value = column->ValueIn(row.values)) line += Shortest(*value);
   }
   return line + "\n";
 }

@@ -331,7 +331,7 @@ bool RunParser::ChannelField(std::size_t column, std::string_view field, Channel
     number = Number<double>(field, false);
   }
   if (!number || *number < channel.low || *number > channel.high) return false;
-  channel.set(values, *number);
+  channel.Set(values, *number);
   return true;
 }
 

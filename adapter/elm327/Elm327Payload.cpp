@@ -43,7 +43,7 @@ ChannelValues Channels(std::string_view data) {
     if (!channel) return;
     const int a = *Byte(data, at);
     const int b = channel->dataBytes > 1 ? *Byte(data, at + 2) : 0;
-    channel->decode(values, a, b);
+    channel->Decode(values, a, b);
   });
   return values;
 }

@@ -26,9 +26,9 @@ TEST(ChannelTable, FormulasGiveTheValuesInTheirUnits) {
     const Channel* channel = ChannelOfPid(c.pid);
     ASSERT_NE(channel, nullptr) << c.pid;
     ChannelValues values;
-    channel->decode(values, c.a, c.b);
-    ASSERT_TRUE(channel->value(values).has_value()) << c.pid;
-    EXPECT_DOUBLE_EQ(*channel->value(values), c.value) << c.pid;
+    channel->Decode(values, c.a, c.b);
+    ASSERT_TRUE(channel->ValueIn(values).has_value()) << c.pid;
+    EXPECT_DOUBLE_EQ(*channel->ValueIn(values), c.value) << c.pid;
   }
 }
 
@@ -38,10 +38,10 @@ TEST(ChannelTable, RangesAreWhatTheBytesCanCarry) {
                                  &kChannels[3], &kChannels[4]}) {
     ChannelValues lowest;
     ChannelValues highest;
-    channel->decode(lowest, 0, 0);
-    channel->decode(highest, 0xFF, 0xFF);
-    EXPECT_EQ(*channel->value(lowest), channel->low) << channel->journalColumn;
-    EXPECT_EQ(*channel->value(highest), channel->high) << channel->journalColumn;
+    channel->Decode(lowest, 0, 0);
+    channel->Decode(highest, 0xFF, 0xFF);
+    EXPECT_EQ(*channel->ValueIn(lowest), channel->low) << channel->journalColumn;
+    EXPECT_EQ(*channel->ValueIn(highest), channel->high) << channel->journalColumn;
   }
 }
 
@@ -49,12 +49,12 @@ TEST(ChannelTable, RangesAreWhatTheBytesCanCarry) {
 TEST(ChannelTable, EachChannelKeepsItsOwnField) {
   for (const Channel& channel : kChannels) {
     ChannelValues values;
-    channel.set(values, channel.high);
-    EXPECT_EQ(channel.value(values), channel.high) << channel.journalColumn;
+    channel.Set(values, channel.high);
+    EXPECT_EQ(channel.ValueIn(values), channel.high) << channel.journalColumn;
     EXPECT_FALSE(values.engineSpeed);
     for (const Channel& other : kChannels) {
       if (&other != &channel) {
-        EXPECT_FALSE(other.value(values)) << other.journalColumn;
+        EXPECT_FALSE(other.ValueIn(values)) << other.journalColumn;
       }
     }
     EXPECT_TRUE(AnyChannel(values));
