@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/ChannelTable.h"
 #include "common/HexDigit.h"
 
 namespace {
@@ -28,9 +29,11 @@ AnswerMeaning AnswerMeaning::EngineSpeed(std::string_view filtered) {
   return meaning;
 }
 
+AnswerMeaning AnswerMeaning::EngineSpeed(std::string_view field, const ChannelValues& values) {
+  return AnswerMeaning{Kind::kEngineSpeed, std::string(field), values, {}};
+}
+
 AnswerMeaning AnswerMeaning::Channels(const ChannelValues& values) {
-  const bool any =
-      values.vehicleSpeed || values.throttle || values.intakeAir || values.baro || values.coolant;
-  if (!any || values.engineSpeed) return AnswerMeaning{};
+  if (!AnyChannel(values) || values.engineSpeed) return AnswerMeaning{};
   return AnswerMeaning{Kind::kChannels, {}, values, {}};
 }

@@ -20,6 +20,9 @@ struct AnswerMeaning {
   // "410C" and the field of a filtered answer, or kOther when it is no
   // engine-speed answer.
   static AnswerMeaning EngineSpeed(std::string_view filtered);
+  // The engine speed's field and the values of an answer whose channels,
+  // engine speed among them, are parsed already.
+  static AnswerMeaning EngineSpeed(std::string_view field, const ChannelValues& values);
   static AnswerMeaning WrongPid() { return AnswerMeaning{Kind::kWrongPid, {}, {}, {}}; }
   // Channel values without engine speed; kOther when they hold none.
   static AnswerMeaning Channels(const ChannelValues& values);

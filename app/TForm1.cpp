@@ -29,7 +29,7 @@
 #include "platform/RegionalSettings.h"
 #include "platform/RunOpenDialog.h"
 #include "platform/RunsFolder.h"
-#include "sim/Elm327Model.h"
+#include "sim/elm327/Elm327Model.h"
 
 namespace {
 

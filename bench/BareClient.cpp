@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "bench/Monotonic.h"
-#include "sim/SerialSpeeds.h"
+#include "sim/wire/SerialSpeeds.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "bench/ResidentMemory.h"
 #include "bench/ResultTable.h"
 #include "platform/EventGuard.h"
-#include "sim/Elm327Config.h"
-#include "sim/SimTiming.h"
+#include "sim/elm323/SimTiming.h"
+#include "sim/elm327/Elm327Config.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/Elm327Config.h"
-#include "sim/Elm327Model.h"
+#include "sim/elm327/Elm327Config.h"
+#include "sim/elm327/Elm327Model.h"
 
 // The ideal engine-speed poll of the simulated ELM327 once the program has
 // set it up as Elm327Dialogue does with one ECU: reset, echo, linefeeds,

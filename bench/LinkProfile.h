@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "bench/PollScript.h"
-#include "sim/Elm327Config.h"
-#include "sim/SimTiming.h"
+#include "sim/elm323/SimTiming.h"
+#include "sim/elm327/Elm327Config.h"
 
 // One polling run's set-up: the simulator's options, the ideal polling
 // exchange they give (the link's limit) and what the program sends that

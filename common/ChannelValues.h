@@ -3,7 +3,8 @@
 #include <optional>
 
 // The channel values one answer carried, each in the unit it is kept in;
-// none where the answer did not carry that channel.
+// none where the answer did not carry that channel. One field for each
+// channel of common/ChannelTable.h, which decodes and reads them.
 struct ChannelValues {
   std::optional<int> engineSpeed;   // rpm (PID 0C)
   std::optional<int> vehicleSpeed;  // km/h (PID 0D)

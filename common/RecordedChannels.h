@@ -1,7 +1,7 @@
 #pragma once
 
 // The channels a link records besides engine speed, as the car said it
-// supports them at set-up.
+// supports them at set-up: one flag for each channel of common/ChannelTable.h.
 struct RecordedChannels {
   bool vehicleSpeed = false;
   bool throttle = false;
@@ -9,5 +9,6 @@ struct RecordedChannels {
   bool baro = false;
   bool coolant = false;
 
-  bool Any() const { return vehicleSpeed || throttle || intakeAir || baro || coolant; }
+  // True when it records any channel of the table besides engine speed.
+  bool Any() const;
 };

@@ -4,16 +4,14 @@
 #include <cstdio>
 #include <optional>
 
+#include "common/ChannelTable.h"
 #include "common/FormatFloatGeneral.h"
 #include "export/ExportedSamples.h"
 
 namespace {
 
-std::string Field(const std::optional<int>& value) {
-  return value ? std::to_string(*value) : std::string();
-}
-
-// A PID's throttle steps by 100/255 %: tenths tell every step apart.
+// A PID's throttle steps by 100/255 %: tenths tell every step apart; the
+// other channels, whole numbers, have none.
 std::string Field(const std::optional<double>& value) {
   if (!value) return {};
   const long long tenths = std::llround(*value * 10.0);
@@ -26,19 +24,18 @@ std::string Field(const std::optional<double>& value) {
 }
 
 // The next field of a line, after its comma.
-template <typename Value>
-void AddField(std::string& line, const std::optional<Value>& value) {
+void AddField(std::string& line, const std::optional<double>& value) {
   line += ',';
   line += Field(value);
 }
 
 std::string HeaderLine(const RecordedChannels& recorded) {
   std::string line(kChannelsCsvHeaderStart);
-  if (recorded.vehicleSpeed) line += ",speed_kmh";
-  if (recorded.throttle) line += ",throttle_pct";
-  if (recorded.intakeAir) line += ",intake_air_c";
-  if (recorded.baro) line += ",baro_kpa";
-  if (recorded.coolant) line += ",coolant_c";
+  for (const Channel& c : kChannels) {
+    if (!(recorded.*c.recorded)) continue;
+    line += ',';
+    line += c.csvColumn;
+  }
   return line + "\r\n";
 }
 
@@ -58,14 +55,11 @@ std::string TimeField(float time, const SelectedInterval& interval) {
 
 std::string RowLine(const ChannelStore::Row& row, const RecordedChannels& recorded,
                     const SelectedInterval& interval) {
-  const ChannelValues& v = row.values;
   std::string line = TimeField(row.Time, interval);
-  AddField(line, v.engineSpeed);
-  if (recorded.vehicleSpeed) AddField(line, v.vehicleSpeed);
-  if (recorded.throttle) AddField(line, v.throttle);
-  if (recorded.intakeAir) AddField(line, v.intakeAir);
-  if (recorded.baro) AddField(line, v.baro);
-  if (recorded.coolant) AddField(line, v.coolant);
+  AddField(line, kEngineSpeedChannel.ValueIn(row.values));
+  for (const Channel& c : kChannels) {
+    if (recorded.*c.recorded) AddField(line, c.ValueIn(row.values));
+  }
   return line + "\r\n";
 }
 

@@ -61,12 +61,6 @@ std::string Field(const std::string& value) {
   return value.empty() ? std::string(kUnknown) : value;
 }
 
-template <typename T>
-std::optional<double> AsDouble(const std::optional<T>& value) {
-  if (!value) return std::nullopt;
-  return static_cast<double>(*value);
-}
-
 // The fewest digits that read back to it: "12", "39.6078431372549".
 std::string Shortest(double value) {
   char digits[64];
@@ -76,23 +70,10 @@ std::string Shortest(double value) {
 
 }  // namespace
 
-const std::vector<ChannelColumn>& AllChannelColumns() {
-  static const std::vector<ChannelColumn> columns = {
-      {"speed km/h", [](const ChannelValues& v) { return AsDouble(v.vehicleSpeed); }},
-      {"throttle %", [](const ChannelValues& v) { return AsDouble(v.throttle); }},
-      {"intake air °C", [](const ChannelValues& v) { return AsDouble(v.intakeAir); }},
-      {"baro kPa", [](const ChannelValues& v) { return AsDouble(v.baro); }},
-      {"coolant °C", [](const ChannelValues& v) { return AsDouble(v.coolant); }},
-  };
-  return columns;
-}
-
-std::vector<ChannelColumn> ChannelColumns(const RecordedChannels& channels) {
-  const bool recorded[] = {channels.vehicleSpeed, channels.throttle, channels.intakeAir,
-                           channels.baro, channels.coolant};
-  std::vector<ChannelColumn> columns;
-  for (std::size_t i = 0; i < AllChannelColumns().size(); ++i) {
-    if (recorded[i]) columns.push_back(AllChannelColumns()[i]);
+std::vector<const Channel*> ChannelColumns(const RecordedChannels& channels) {
+  std::vector<const Channel*> columns;
+  for (const Channel& c : kChannels) {
+    if (channels.*c.recorded) columns.push_back(&c);
   }
   return columns;
 }
@@ -107,10 +88,10 @@ std::string HeaderText(const RunHeader& header) {
                      std::string(kStartLine) + IsoLocalTime(header.start, header.utcOffsetMinutes) +
                      "\n" + std::string(kContinuousTimeLine) + "\n";
   if (!channels) return text;
-  text += std::string(kChannelsLine) + "time s;rpm";
-  for (const ChannelColumn& column : ChannelColumns(header.channels)) {
+  text += std::string(kChannelsLine) + "time s;" + std::string(kEngineSpeedChannel.journalColumn);
+  for (const Channel* column : ChannelColumns(header.channels)) {
     text += ';';
-    text += column.name;
+    text += column->journalColumn;
   }
   return text + "\n";
 }
@@ -135,9 +116,9 @@ std::string SampleLine(const TRpmSample& sample, int hours) {
 std::string ChannelLine(const ChannelStore::Row& row, const RecordedChannels& channels) {
   std::string line = TimeText(row.Time, row.hours) + ";";
   if (row.values.engineSpeed) line += std::to_string(*row.values.engineSpeed);
-  for (const ChannelColumn& column : ChannelColumns(channels)) {
+  for (const Channel* column : ChannelColumns(channels)) {
     line += ';';
-    if (const auto value = column.value(row.values)) line += Shortest(*value);
+    if (const auto value = column->ValueIn(row.values)) line += Shortest(*value);
   }
   return line + "\n";
 }

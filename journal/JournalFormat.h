@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/ChannelStore.h"
+#include "common/ChannelTable.h"
 #include "common/DateTime.h"
 #include "common/RecordedChannels.h"
 #include "common/TRpmSample.h"
@@ -57,16 +58,9 @@ struct RunHeader {
   RecordedChannels channels{};
 };
 
-// One column of a format 2 journal: its name with its unit, and its field of
-// an exchange's values.
-struct ChannelColumn {
-  std::string_view name;
-  std::optional<double> (*value)(const ChannelValues& values);
-};
-// The columns after "time s" and "rpm" that those channels give, in order.
-std::vector<ChannelColumn> ChannelColumns(const RecordedChannels& channels);
-// Every column after "time s" and "rpm", in order.
-const std::vector<ChannelColumn>& AllChannelColumns();
+// The channels of the table those channels record, in the order of their
+// columns after "time s" and "rpm".
+std::vector<const Channel*> ChannelColumns(const RecordedChannels& channels);
 
 std::string HeaderText(const RunHeader& header);
 // Seconds from the start for a Time that drops those whole hours.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/ChannelTable.h"
 #include "common/SampleStore.h"
 #include "journal/JournalFormat.h"
 
@@ -140,8 +141,7 @@ class RunParser {
   int lineNumber_ = 0;
   bool ended_ = false;
   int version_ = journal::kFormatVersion;
-  std::vector<std::size_t>
-      columns_;  // of format 2, past time and rpm: indexes in AllChannelColumns
+  std::vector<std::size_t> columns_;  // of format 2, past time and rpm: indexes in kChannels
   bool columnsRead_ = false;
   bool continuous_ = false;  // the journal's times never go back
   float lastTime_ = 0.0f;    // the time last read, as written
@@ -267,19 +267,17 @@ bool RunParser::ColumnsLine(std::string_view line) {
   constexpr std::string_view kFirst = "time s;rpm";
   if (!rest.starts_with(kFirst)) return Fail(std::string(kFault));
   rest.remove_prefix(kFirst.size());
-  const auto& all = journal::AllChannelColumns();
-  bool* recorded[] = {&read_.recorded.vehicleSpeed, &read_.recorded.throttle,
-                      &read_.recorded.intakeAir, &read_.recorded.baro, &read_.recorded.coolant};
+  const auto& all = kChannels;
   std::size_t next = 0;
   while (!rest.empty()) {
     if (!rest.starts_with(';')) return Fail(std::string(kFault));
     rest.remove_prefix(1);
     const std::string_view name = rest.substr(0, rest.find(';'));
     rest.remove_prefix(name.size());
-    while (next < all.size() && all[next].name != name) ++next;
+    while (next < all.size() && all[next].journalColumn != name) ++next;
     if (next == all.size()) return Fail(std::string(kFault));
     columns_.push_back(next);
-    *recorded[next++] = true;
+    read_.recorded.*all[next++].recorded = true;
   }
   if (columns_.empty()) return Fail(std::string(kFault));  // format 1 holds engine speed alone
   columnsRead_ = true;
@@ -325,27 +323,15 @@ bool RunParser::ChannelLine(std::string_view line) {
 // numbers but for the throttle, each within what its PID can carry.
 bool RunParser::ChannelField(std::size_t column, std::string_view field, ChannelValues& values) {
   if (field.empty()) return true;
-  if (column == 1) {
-    const std::optional<double> throttle = Number<double>(field, false);
-    if (!throttle || *throttle < 0.0 || *throttle > 100.0) return false;
-    values.throttle = throttle;
-    return true;
+  const Channel& channel = kChannels[column];
+  std::optional<double> number;
+  if (channel.whole) {
+    if (const std::optional<int> value = Number<int>(field, false)) number = *value;
+  } else {
+    number = Number<double>(field, false);
   }
-  const std::optional<int> value = Number<int>(field, false);
-  if (!value) return false;
-  struct Range {
-    int low;
-    int high;
-    std::optional<int> ChannelValues::*channel;
-  };
-  constexpr Range kRanges[] = {{0, 255, &ChannelValues::vehicleSpeed},
-                               {0, 0, nullptr},
-                               {-40, 215, &ChannelValues::intakeAir},
-                               {0, 255, &ChannelValues::baro},
-                               {-40, 215, &ChannelValues::coolant}};
-  const Range& range = kRanges[column];
-  if (*value < range.low || *value > range.high) return false;
-  values.*range.channel = value;
+  if (!number || *number < channel.low || *number > channel.high) return false;
+  channel.Set(values, *number);
   return true;
 }
 

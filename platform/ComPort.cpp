@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "platform/EventGuard.h"
-#include "sim/SerialSpeeds.h"
+#include "sim/wire/SerialSpeeds.h"
 
 namespace {
 

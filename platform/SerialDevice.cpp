@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-#include "sim/SerialSpeeds.h"
+#include "sim/wire/SerialSpeeds.h"
 
 std::string SerialDevice::SystemError(int code) {
   return std::string(std::strerror(code)) + " (error code: " + std::to_string(code) + ")";

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "sim/Elm323Model.h"
+#include "sim/elm323/Elm323Model.h"
 
 SimulatedSerialPort::SimulatedSerialPort(std::unique_ptr<SimulatedInterface> model, QObject* parent)
     : QObject(parent), model_(std::move(model)) {

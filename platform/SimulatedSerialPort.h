@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/DeliveringSerialPort.h"
-#include "sim/SimScenario.h"
-#include "sim/SimTiming.h"
 #include "sim/SimulatedInterface.h"
+#include "sim/car/SimScenario.h"
+#include "sim/elm323/SimTiming.h"
 
 // A simulated interface and car as a serial port, in real time: what is
 // written reaches the model, its output is delivered as its wire time ends.

@@ -2,6 +2,7 @@
 # Fails when a source includes a layer it must not know: each folder of the
 # program may include only the folders below it, an adapter family's folder
 # (adapter/elm323/, adapter/elm327/, ...) none of the other families' folders,
+# a simulated chip's folder (sim/elm323/, sim/elm327/) not the other chip's,
 # and only platform/ and app/ (besides tests and the benchmark) may include Qt;
 # outside adapter/, only the polling loop moves the link's phase.
 # Every include of ours names its folder ("link/SerialPort.h"), so that it can
@@ -25,10 +26,14 @@ declare -A allowed=(
 )
 declare -A qt=([platform]=1 [app]=1)
 
-# The adapter family a path lies in, or nothing: adapter/elm327/X.h -> elm327.
+# The adapter family or simulated chip a path lies in, or nothing:
+# adapter/elm327/X.h -> adapter/elm327, sim/elm323/X.h -> sim/elm323.
 family_of() {
-  local rest="${1#adapter/}"
-  [[ "$1" == adapter/* && "$rest" == */* ]] && echo "${rest%%/*}"
+  local rest
+  case "$1" in
+    adapter/*/*) rest="${1#adapter/}" && echo "adapter/${rest%%/*}" ;;
+    sim/elm*/*) rest="${1#sim/}" && echo "sim/${rest%%/*}" ;;
+  esac
   return 0
 }
 
@@ -47,7 +52,7 @@ for layer in "${!allowed[@]}"; do
       else
         other="$(family_of "$included")"
         if [ -n "$family" ] && [ -n "$other" ] && [ "$other" != "$family" ]; then
-          echo "$file includes \"$included\": adapter/$family/ may not include adapter/$other/"
+          echo "$file includes \"$included\": $family/ may not include $other/"
           status=1
         fi
       fi

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "sim/SentChannels.h"
+#include "sim/car/SentChannels.h"
 
 // One request and its answer as the simulator produced them.
 struct TruthExchange {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "sim/GroundTruth.h"
-#include "sim/WireTransmitter.h"
+#include "sim/wire/WireTransmitter.h"
 
 // A simulated OBD interface and the car behind it, byte by byte, in the
 // caller's time (microseconds from any origin, never going back). The caller

@@ -10,6 +10,7 @@
 #include "adapter/elm327/Elm327EngineEcu.h"
 #include "adapter/elm327/Elm327ErrorLine.h"
 #include "adapter/elm327/Elm327Payload.h"
+#include "common/ChannelTable.h"
 #include "common/Win1252.h"
 
 namespace {
@@ -22,20 +23,6 @@ constexpr std::string_view kInitWarning = "Possible échec de la séquence d'ini
 constexpr int kTries = 3;     // for each set-up command
 constexpr int kRestarts = 2;  // chip restarts tolerated while it is set up
 
-// A channel the program may record besides engine speed, by its PID.
-struct Channel {
-  std::uint8_t pid;
-  bool fast;
-  std::string_view name;
-  bool RecordedChannels::*recorded;
-};
-constexpr std::array<Channel, 5> kChannels = {{
-    {0x0D, true, "vitesse", &RecordedChannels::vehicleSpeed},
-    {0x11, true, "papillon", &RecordedChannels::throttle},
-    {0x0F, false, "air admis", &RecordedChannels::intakeAir},
-    {0x33, false, "pression atmosphérique", &RecordedChannels::baro},
-    {0x05, false, "liquide de refroidissement", &RecordedChannels::coolant},
-}};
 constexpr std::uint8_t kLastRange = 0x40;
 constexpr std::uint8_t kRangeStep = 0x20;
 
@@ -556,12 +543,8 @@ AnswerMeaning Elm327Dialogue::SpeedPolled(const Elm327Answer& a) {
   const std::optional<std::string> line = EngineSpeed(answer);
   const Elm327ScheduleChange change = Weigh(answer, line.has_value());
   if (line) {
-    AnswerMeaning meaning =
-        AnswerMeaning::EngineSpeed("410C" + std::string(elm327_payload::EngineSpeedField(*line)));
-    const std::optional<int> rpm = meaning.channels.engineSpeed;
-    meaning.channels = elm327_payload::Channels(*line);
-    meaning.channels.engineSpeed = rpm;
-    return meaning;
+    return AnswerMeaning::EngineSpeed(elm327_payload::EngineSpeedField(*line),
+                                      elm327_payload::Channels(*line));
   }
   return ChannelsPolled(answer, change.refused);
 }

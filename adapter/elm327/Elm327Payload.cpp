@@ -2,12 +2,11 @@
 
 #include <functional>
 
+#include "common/ChannelTable.h"
 #include "common/HexDigit.h"
 #include "common/Service01Pid.h"
 
 namespace {
-
-constexpr int kTemperatureOffset = 40;
 
 std::optional<int> Byte(std::string_view data, std::size_t at) {
   if (at + 2 > data.size()) return std::nullopt;
@@ -40,16 +39,11 @@ namespace elm327_payload {
 ChannelValues Channels(std::string_view data) {
   ChannelValues values;
   EachPid(data, [&](int pid, std::size_t at) {
+    const Channel* channel = ChannelOfPid(pid);
+    if (!channel) return;
     const int a = *Byte(data, at);
-    switch (pid) {
-      case 0x0C: values.engineSpeed = (a * 256 + *Byte(data, at + 2)) / 4; break;
-      case 0x0D: values.vehicleSpeed = a; break;
-      case 0x11: values.throttle = a * 100.0 / 255.0; break;
-      case 0x0F: values.intakeAir = a - kTemperatureOffset; break;
-      case 0x33: values.baro = a; break;
-      case 0x05: values.coolant = a - kTemperatureOffset; break;
-      default: break;
-    }
+    const int b = channel->dataBytes > 1 ? *Byte(data, at + 2) : 0;
+    channel->Decode(values, a, b);
   });
   return values;
 }

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "sim/SerialSpeeds.h"
+#include "sim/wire/SerialSpeeds.h"
 
 namespace {
 

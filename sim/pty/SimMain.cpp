@@ -7,8 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "sim/Elm323Model.h"
-#include "sim/Elm327Model.h"
+#include "sim/elm323/Elm323Model.h"
+#include "sim/elm327/Elm327Model.h"
 #include "sim/pty/PtyServer.h"
 #include "sim/pty/ServedModel.h"
 #include "sim/pty/SimOptions.h"

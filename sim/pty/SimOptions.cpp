@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "sim/SerialSpeeds.h"
+#include "sim/wire/SerialSpeeds.h"
 
 const char* const SimOptions::kUsage =
     "Usage: obd-sim [options]    (elm323-sim: its former name, for one more release)\n"

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "sim/AnswerScript.h"
-#include "sim/Elm327Config.h"
-#include "sim/SimScenario.h"
-#include "sim/SimTiming.h"
+#include "sim/car/SimScenario.h"
+#include "sim/elm323/SimTiming.h"
+#include "sim/elm327/Elm327Config.h"
 #include "sim/pty/TcpEndpoint.h"
+#include "sim/scripts/AnswerScript.h"
 
 // The command line of obd-sim.
 struct SimOptions {

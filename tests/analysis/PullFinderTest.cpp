@@ -6,7 +6,7 @@
 
 #include "RunSamples.h"
 #include "analysis/PullFinder.h"
-#include "sim/CarModel.h"
+#include "sim/car/CarModel.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "app/TForm1.h"
 #include "app/VehicleDialog.h"
 #include "app/WindowFonts.h"
-#include "sim/CarModel.h"
+#include "sim/car/CarModel.h"
 
 namespace {
 

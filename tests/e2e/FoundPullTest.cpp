@@ -8,7 +8,7 @@
 #include "WindowSession.h"
 #include "common/IntervalText.h"
 #include "platform/RegionalSettings.h"
-#include "sim/CarModel.h"
+#include "sim/car/CarModel.h"
 
 namespace {
 

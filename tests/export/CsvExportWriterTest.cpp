@@ -97,6 +97,15 @@ TEST_F(CsvExportTest, TimesInMillisecondsAndTheThrottleAtItsResolution) {
   EXPECT_EQ(ChannelsCsv(store, *channels, {}, interval), "time_s,rpm\r\n0.014,2000\r\n");
 }
 
+// Every channel but the throttle in whole units, below zero too: a cold
+// morning's air and coolant, the car standing.
+TEST_F(CsvExportTest, WholeChannelsStayWholeBelowZero) {
+  AddRow(1.0f, {800, 0, 0.0, -40, 255, -5});
+  EXPECT_EQ(ChannelsCsv(store, *channels, {true, true, true, true, true}, interval),
+            "time_s,rpm,speed_kmh,throttle_pct,intake_air_c,baro_kpa,coolant_c\r\n"
+            "0,800,0,0,-40,255,-5\r\n");
+}
+
 TEST_F(CsvExportTest, WithoutExchangesWritesEachSampleAsTimeAndRpm) {
   AddSample(1.0f, 800);  // record 0, never exported
   AddSample(1.25f, 2500.5f);

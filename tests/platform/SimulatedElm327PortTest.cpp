@@ -10,7 +10,7 @@
 #include "RecordingEvents.h"
 #include "platform/PortList.h"
 #include "platform/SimulatedSerialPort.h"
-#include "sim/Elm327Model.h"
+#include "sim/elm327/Elm327Model.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "ModelDriver.h"
-#include "sim/Elm323Model.h"
+#include "sim/elm323/Elm323Model.h"
 
 // Talks to a simulated ELM323 in virtual time.
 class Elm323Driver : public ModelDriver<Elm323Model> {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "ModelDriver.h"
-#include "sim/Elm327Model.h"
+#include "sim/elm327/Elm327Model.h"
 
 // Talks to a simulated ELM327 in virtual time.
 class Elm327Driver : public ModelDriver<Elm327Model> {
