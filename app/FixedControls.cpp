@@ -11,8 +11,8 @@ constexpr int kLiveLabelHeight = 16;
 
 }  // namespace
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int x, int y,
-                        int w, int h) {
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
+                        int h) {
   auto* button = Named(new QPushButton(text, parent), name);
   button->setGeometry(x, y, w, h);
   button->setAccessibleName(text);

@@ -17,16 +17,15 @@ RunsWindows::RunsWindows(QWidget& window, Obd2Vantrel& logic, SessionLog& log,
 // The list stays open beside the window, as the curves do: a capture goes on meanwhile.
 void RunsWindows::ShowRuns() {
   if (runsDialog_ == nullptr) {
-    runsDialog_ = new RunsDialog(RunsFolder(),
-                                 {[this](const std::string& path) { openRun_(path); },
-                                  [this](const std::vector<std::string>& paths) {
-                                    curves_.Show(paths);
-                                    dyno_.LayOver(paths);
-                                  },
-                                  [this](const std::string& path) {
-                                    return logic_.MayDeleteRun(path);
-                                  }},
-                                 &window_);
+    runsDialog_ =
+        new RunsDialog(RunsFolder(),
+                       {[this](const std::string& path) { openRun_(path); },
+                        [this](const std::vector<std::string>& paths) {
+                          curves_.Show(paths);
+                          dyno_.LayOver(paths);
+                        },
+                        [this](const std::string& path) { return logic_.MayDeleteRun(path); }},
+                       &window_);
   }
   runsDialog_->Refresh();
   runsDialog_->show();

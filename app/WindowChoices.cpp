@@ -26,9 +26,9 @@ void WindowChoices::Restore(QWidget& window, WindowLayout& ui, Obd2Vantrel& logi
     (*interpolated ? ui.RadioButton2 : ui.RadioButton1)->setChecked(true);
   }
   QObject::connect(ui.edExp, &QLineEdit::textChanged, &window,
-          [this](const QString& path) { remembered_.SetExportPath(path.toStdString()); });
+                   [this](const QString& path) { remembered_.SetExportPath(path.toStdString()); });
   QObject::connect(ui.RadioButton2, &QRadioButton::toggled, &window,
-          [this](bool on) { remembered_.SetInterpolated(on); });
+                   [this](bool on) { remembered_.SetInterpolated(on); });
   logic.SetSpeedRaiseWanted(remembered_.RaiseSpeed().value_or(true));
   ui.cbRpmOnly->setChecked(remembered_.EngineSpeedOnly().value_or(false));
   logic.SetChannelsWanted(!ui.cbRpmOnly->isChecked());

@@ -52,8 +52,7 @@ void WindowLayout::BuildHeader(QWidget& window) {
   Label3->move(849 - 8 - Label3->width(), 72);  // right-aligned within the header
 }
 
-void WindowLayout::BuildConfiguration(QWidget& window,
-                                      const std::filesystem::path& deviceDir) {
+void WindowLayout::BuildConfiguration(QWidget& window, const std::filesystem::path& deviceDir) {
   GroupBox1 = MakeGroup(&window, "GroupBox1", "Configuration", 8, 96, 185, 201);
   MakeLabel(GroupBox1, "Label14", "Port :", 8, 25);
   ComComboBox1 = Named(new PortComboBox(deviceDir, GroupBox1), "ComComboBox1");
@@ -226,4 +225,3 @@ void WindowLayout::NameForScreenReaders(QWidget& window) {
   ComLed3->setAccessibleName("Tx");
   ComLed4->setAccessibleName("Enregistrement");
 }
-

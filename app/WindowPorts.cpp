@@ -6,8 +6,9 @@
 
 WindowPorts::WindowPorts(const SystemClock& clock)
     : machinePort_(&clock, devices_),
-      elm323Simulator_(
-          [] { return std::make_unique<SimulatedSerialPort>(SimScenario{}, SimTiming::Realistic()); }),
+      elm323Simulator_([] {
+        return std::make_unique<SimulatedSerialPort>(SimScenario{}, SimTiming::Realistic());
+      }),
       // The defaults: a genuine v2.1 on CAN 11/500, one ECU, at 38400 baud.
       elm327Simulator_([] {
         return std::make_unique<SimulatedSerialPort>(

@@ -28,7 +28,8 @@ void WindowView::ShowPhase(LinkPhase phase) {
 // The hidden "accessmax": the acquisition controls and the lamp, as if proved.
 void WindowView::ShowLinkForced() {
   ui_.ComLed1->SetOn(true);
-  for (QPushButton* button : {ui_.btMCmd, ui_.btObs, ui_.btDemAcq, ui_.btStopAcq}) button->setEnabled(true);
+  for (QPushButton* button : {ui_.btMCmd, ui_.btObs, ui_.btDemAcq, ui_.btStopAcq})
+    button->setEnabled(true);
 }
 
 // The other buttons stay as they were: what they would do is refused in the log.

@@ -3,10 +3,10 @@
 #include <QTimer>
 #include <string_view>
 
-#include "common/SampleStore.h"
 #include "app/LiveDisplay.h"
 #include "app/RunsWindows.h"
 #include "app/WindowLayout.h"
+#include "common/SampleStore.h"
 #include "common/SessionView.h"
 #include "platform/MemoLog.h"
 
