@@ -19,5 +19,6 @@ void BusyWindow::Redraw() {
   image->setAccessibleDescription(
       QString::fromStdString(ChartDescription(form_.Logic().store(), ',')));
   const std::string count = std::to_string(redraws_);
-  form_.ShowControlFigures({count + " Hz", count + " (1o/s)", count + " (1o/s)", count + "s", 1});
+  form_.View().ShowControlFigures(
+      {count + " Hz", count + " (1o/s)", count + " (1o/s)", count + "s", 1});
 }

@@ -9,7 +9,7 @@
 #      benchmark uses as a sink;
 #   3. from the box the window shows the log in, the QPlainTextEdit "Memo"
 #      ("Journal de la session"): it is reached by that name or through
-#      TForm1's member, and its text read through its document, a cursor,
+#      the window layout's member, and its text read through its document, a cursor,
 #      toPlainText() or find().
 # Each road is grepped for below. With all three closed no log line reaches
 # the program as a value, whatever its words: facts pass between layers as
@@ -54,7 +54,7 @@ done
 
 # 3. The log's box by its names, and any text box's text.
 report "the log's box is named only where the window builds it" \
-  "$(offending '\bMemo\b|"Journal de la session"' app/TForm1.h app/TForm1.cpp)"
+  "$(offending '\bMemo\b|"Journal de la session"' app/WindowLayout.h app/WindowLayout.cpp app/TForm1.cpp)"
 report "a text box's text is read only by platform/MemoLog, to lay the lines out" \
   "$(offending 'toPlainText|toHtml|toMarkdown|document[[:space:]]*\(\)|textCursor|QText(Cursor|Block|Document)\b|(first|last|find)Block\b|Memo->find\b' \
     platform/MemoLog.cpp)"

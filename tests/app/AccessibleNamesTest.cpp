@@ -26,7 +26,7 @@ class AccessibleNamesTest : public WindowFixture {
     return Accessible(name)->text(QAccessible::Description);
   }
   // Runs the event loop until the labels show what the logic asked for.
-  void ShowDisplay() { RunFor(TForm1::kDisplayIntervalMs + 100); }
+  void ShowDisplay() { RunFor(LiveDisplay::kIntervalMs + 100); }
   // Connected to a silent interface and ready, so the hidden controls can
   // hand fake engine-speed answers over while the requests go out.
   void ReadyOverPty() {
@@ -88,7 +88,7 @@ TEST_F(AccessibleNamesTest, LabelsAreReadByTheTextTheyShow) {
 }
 
 TEST_F(AccessibleNamesTest, LiveValuesAreDescribedByWhatTheyShow) {
-  SessionView& view = form;
+  SessionView& view = form.View();
   for (const char* label : {"lbSpeed", "lbThrottle"}) {
     EXPECT_EQ(Control<QLabel>(label)->text(), "") << label;
     EXPECT_EQ(Description(label), "") << label;

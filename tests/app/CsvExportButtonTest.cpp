@@ -75,9 +75,9 @@ TEST_F(CsvExportButtonTest, SitsInTheAboutGroupAndFollowsExporter) {
   EXPECT_EQ(button->text(), "Exporter CSV");
   EXPECT_EQ(button->accessibleName(), "Exporter CSV");
   EXPECT_FALSE(button->isEnabled());
-  form.AllowExport();
+  form.View().AllowExport();
   EXPECT_TRUE(button->isEnabled());
-  form.ForbidExport();
+  form.View().ForbidExport();
   EXPECT_FALSE(button->isEnabled());
 }
 

@@ -129,9 +129,9 @@ TEST_F(TForm1Test, LiveValuesFitTheRoomBesideTheGauge) {
           << name << " over " << other->objectName().toStdString();
     }
   }
-  SessionView& view = form;
+  SessionView& view = form.View();
   view.ShowLiveChannels({255, 100.0});
-  RunFor(TForm1::kDisplayIntervalMs + 100);
+  RunFor(LiveDisplay::kIntervalMs + 100);
   for (const char* name : {"lbSpeed", "lbThrottle"}) {
     auto* label = Control<QLabel>(name);
     EXPECT_FALSE(label->text().isEmpty()) << name;
@@ -194,7 +194,7 @@ TEST_F(WhatChangesWhilePolling, AGaugeRepaintsItselfAlone) {
 }
 
 TEST_F(WhatChangesWhilePolling, ALiveValueRepaintsItselfAlone) {
-  SessionView& view = form;
+  SessionView& view = form.View();
   EXPECT_EQ(PaintedAfter(Control("lbSpeed"), [&] { view.ShowLiveChannels({52, {}}); }), "lbSpeed");
   EXPECT_EQ(PaintedAfter(Control("lbThrottle"),
                          [&] {
