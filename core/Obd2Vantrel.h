@@ -151,6 +151,7 @@ class Obd2Vantrel : private SessionListener {
   bool RefusedAfterLoss(std::string_view what);
   void DrawRunChart();
   void CaptureStopped();
+  void Act(const LoopOutcome& outcome);
 
   SessionView& view_;
   std::function<void()> chartDrawn_;

@@ -66,5 +66,18 @@ while IFS= read -r found; do
   status=1
 done < <(grep -rnE '\bSetPhase[[:space:]]*\(' --include='*.h' --include='*.cpp' "${!allowed[@]}" |
   grep -vE '^(adapter/|acquisition/PollingLoop\.cpp:)' || true)
-[ "$status" -eq 0 ] && echo "layers: every include goes downwards; the polling loop moves the phase"
+# Below the core, what happened is reported, never acted on: an adapter's
+# dialogue neither shows anything nor ends the session, and nothing in
+# acquisition/ ends it or shows the link's phase; the core acts on what
+# they return (core/Obd2Vantrel.cpp).
+below_core_acts() {
+  grep -rnE 'SessionView|\bShow[A-Z][A-Za-z]*[[:space:]]*\(' --include='*.h' --include='*.cpp' adapter
+  grep -rnE '\b[Dd]isconnect[A-Za-z_]*[[:space:]]*(\(|=|;)|\bShowPhase[[:space:]]*\(' \
+    --include='*.h' --include='*.cpp' adapter acquisition
+}
+while IFS= read -r found; do
+  echo "$found: below the core, report what happened; the core acts on it"
+  status=1
+done < <(below_core_acts || true)
+[ "$status" -eq 0 ] && echo "layers: every include goes downwards; the polling loop moves the phase; below the core nothing acts"
 exit "$status"

@@ -21,7 +21,11 @@ struct AcquisitionFixture {
 
   int LinkState() const { return dialogue.linkState(); }
   // An engine-speed answer's filtered text as the dialogue hands it on.
-  void TakeSpeed(std::string_view filtered) { loop.Take(AnswerMeaning::EngineSpeed(filtered)); }
+  // Each is followed as the core follows it.
+  void TakeSpeed(std::string_view filtered) {
+    acquisition.Follow(loop.Take(AnswerMeaning::EngineSpeed(filtered)));
+  }
+  void Answer(std::string_view answer) { acquisition.Follow(loop.HandleAnswer(answer)); }
 
   SampleStore store;
   LinkCounters counters;
@@ -31,7 +35,7 @@ struct AcquisitionFixture {
   FakeClock clock;
   FakeSessionView view;
   FakeSelectionFrame frame;
-  Elm323Dialogue dialogue{AdapterContext{log, requests, view, {}}};
+  Elm323Dialogue dialogue{AdapterContext{log, requests}};
   SpeedSampler sampler{store, view, clock};
   PollingLoop loop{dialogue, requests, log, counters, sampler};
   AcquisitionControl acquisition{loop, sampler, dialogue, store, log, clock, view, frame};
