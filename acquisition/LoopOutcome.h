@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // What the polling loop's handling of an answer, of a silence or of a stop
@@ -7,7 +8,12 @@
 // it once the handling has returned: it stops, disconnects, shows, observes
 // again and follows the journal.
 struct LoopOutcome {
-  bool stored = false;       // a sample went into the store
+  std::optional<int> engineSpeed;  // an engine speed taken: the gauge shows it
+  bool gaugeWidened = false;       // the gauge's full scale grew (SpeedSampler::gaugeMax)
+  bool liveChanged = false;        // a vehicle speed or throttle came (SpeedSampler::live)
+  // A sample went into the store, or channels without engine speed were
+  // taken while polling: the answer was the loop's own, not rejected.
+  bool stored = false;
   bool storeFull = false;    // that sample filled the store: the capture stops
   bool ready = false;        // the set-up ended with the link proved
   bool readyAgain = false;   // stopped and the last request answered: the link is ready

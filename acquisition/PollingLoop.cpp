@@ -116,21 +116,24 @@ void PollingLoop::TakeMeaning(const AnswerMeaning& meaning) {
   if (meaning.kind == AnswerMeaning::Kind::kWrongPid) return SendRequest(adapter_.SpeedRequest());
   if (meaning.kind == AnswerMeaning::Kind::kChannels) {
     if (!polling_) return;
-    sampler_.TakeChannels(meaning.channels);
+    outcome_.liveChanged = sampler_.TakeChannels(meaning.channels);
     outcome_.stored = true;
     return SendRequest(adapter_.SpeedRequest());
   }
   if (!polling_ || meaning.kind != AnswerMeaning::Kind::kEngineSpeed) return;
   AddCount(counters_.speedAnswers, 1);
-  SpeedSampler::Result result = SpeedSampler::Result::kShown;
+  SpeedSampler::Taken taken;
   if (meaning.channels.engineSpeed) {
-    result = sampler_.Take(meaning.channels);
+    taken = sampler_.Take(meaning.channels);
+    outcome_.engineSpeed = meaning.channels.engineSpeed;
+    outcome_.gaugeWidened = taken.gaugeWidened;
+    outcome_.liveChanged = taken.liveChanged;
   } else {
     // A corrupted answer is reported and polling goes on.
     log_.Append("'0x" + meaning.field + "' n'est pas une valeur entière correcte");
   }
-  outcome_.stored = result == SpeedSampler::Result::kStored;
-  outcome_.storeFull = result == SpeedSampler::Result::kStoreFull;
+  outcome_.stored = taken.result == SpeedSampler::Result::kStored;
+  outcome_.storeFull = taken.result == SpeedSampler::Result::kStoreFull;
   // A full store's repeat goes once the capture has stopped (RepeatAfterFullStore).
   if (!outcome_.storeFull) SendRequest(adapter_.RepeatRequest());
 }

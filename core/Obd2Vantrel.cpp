@@ -14,7 +14,7 @@ Obd2Vantrel::Obd2Vantrel(const Obd2VantrelEnvironment& env)
       session_(env.port, log_, env.clock, counters_),
       requests_(session_, env.watchdog),
       finder_(AdapterFamilies(), AdapterContext{log_, requests_, &requests_}, requests_, env.alarm),
-      sampler_(store_, env.view, env.clock),
+      sampler_(store_, env.clock),
       loop_(finder_, requests_, log_, counters_, sampler_),
       acquisition_(loop_, sampler_, finder_, store_, log_, env.clock, env.view, env.frame),
       statistics_(counters_, env.view, env.clock, session_),
@@ -42,6 +42,7 @@ Obd2Vantrel::Obd2Vantrel(const Obd2VantrelEnvironment& env)
 void Obd2Vantrel::Connect() {
   loop_.Forget();
   sampler_.ForgetLiveChannels();
+  view_.ShowLiveChannels(sampler_.live());
   session_.Connect(PortSettings{AdapterFinder::kFirstBaudRate});
   view_.ShowPhase(LinkPhase::kConnecting);
   view_.SetTicking(true);

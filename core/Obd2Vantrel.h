@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "acquisition/AcquisitionControl.h"
 #include "acquisition/PollingLoop.h"
 #include "acquisition/RequestLine.h"
 #include "acquisition/SpeedSampler.h"
@@ -23,6 +22,7 @@
 #include "common/SelectionFrame.h"
 #include "common/SessionLog.h"
 #include "common/SessionView.h"
+#include "core/AcquisitionControl.h"
 #include "core/PullOffer.h"
 #include "core/RunOpener.h"
 #include "export/CsvExportWriter.h"

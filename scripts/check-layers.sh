@@ -66,13 +66,11 @@ while IFS= read -r found; do
   status=1
 done < <(grep -rnE '\bSetPhase[[:space:]]*\(' --include='*.h' --include='*.cpp' "${!allowed[@]}" |
   grep -vE '^(adapter/|acquisition/PollingLoop\.cpp:)' || true)
-# Below the core, what happened is reported, never acted on: an adapter's
-# dialogue neither shows anything nor ends the session, and nothing in
-# acquisition/ ends it or shows the link's phase; the core acts on what
-# they return (core/Obd2Vantrel.cpp).
+# Below the core, what happened is reported, never acted on: neither an
+# adapter's dialogue nor the polling loop or the sampler shows anything or
+# ends the session; the core acts on what they return (core/Obd2Vantrel.cpp).
 below_core_acts() {
-  grep -rnE 'SessionView|\bShow[A-Z][A-Za-z]*[[:space:]]*\(' --include='*.h' --include='*.cpp' adapter
-  grep -rnE '\b[Dd]isconnect[A-Za-z_]*[[:space:]]*(\(|=|;)|\bShowPhase[[:space:]]*\(' \
+  grep -rnE 'SessionView|\bShow[A-Z][A-Za-z]*[[:space:]]*\(|\b[Dd]isconnect[A-Za-z_]*[[:space:]]*(\(|=|;)' \
     --include='*.h' --include='*.cpp' adapter acquisition
 }
 while IFS= read -r found; do

@@ -14,14 +14,14 @@ namespace {
 const std::string kSpeed = "41 0C 1A F8\r\r>";
 
 enum class Situation {
-  kObserving,      // a poll in flight
-  kCapturing,      // a poll in flight, samples stored
-  kLastSample,     // a poll in flight, one sample short of a full store
-  kStopped,        // stopped, the last poll still in flight
-  kStartedAgain,   // stopped, then "Démarrer" before the last poll's answer
-  kManual,         // a manual command in flight
-  kSpeedCheck,     // the set-up's engine-speed check in flight
-  kFastBusInit,    // the set-up's second bus initialisation in flight
+  kObserving,     // a poll in flight
+  kCapturing,     // a poll in flight, samples stored
+  kLastSample,    // a poll in flight, one sample short of a full store
+  kStopped,       // stopped, the last poll still in flight
+  kStartedAgain,  // stopped, then "Démarrer" before the last poll's answer
+  kManual,        // a manual command in flight
+  kSpeedCheck,    // the set-up's engine-speed check in flight
+  kFastBusInit,   // the set-up's second bus initialisation in flight
 };
 
 struct Expected {
@@ -40,7 +40,9 @@ struct Row {
   Expected expected;
 };
 
-std::ostream& operator<<(std::ostream& os, const Row& row) { return os << row.name; }
+std::ostream& operator<<(std::ostream& os, const Row& row) {
+  return os << row.name;
+}
 
 void Enter(AcquisitionFixture& f, Situation s) {
   switch (s) {
@@ -99,22 +101,30 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"SpeedWhileObservingRepeats", Situation::kObserving, kSpeed, {"\r"}},
         // Another PID: the full request again, in place of the repeat.
         Row{"WrongPidAsksTheFullRequest", Situation::kObserving, "41 1C 06\r\r>", {"010c\r"}},
-        Row{"WrongPidWhileCapturingStoresNothing", Situation::kCapturing, "41 1C 06\r\r>",
+        Row{"WrongPidWhileCapturingStoresNothing",
+            Situation::kCapturing,
+            "41 1C 06\r\r>",
             {"010c\r"}},
-        Row{"SpeedWhileCapturingIsStoredAndRepeats", Situation::kCapturing, kSpeed,
-            {"\r", true}},
+        Row{"SpeedWhileCapturingIsStoredAndRepeats", Situation::kCapturing, kSpeed, {"\r", true}},
         // The repeat goes once the core has stopped the capture.
-        Row{"LastSampleFillsTheStoreAndWritesNothing", Situation::kLastSample, kSpeed,
+        Row{"LastSampleFillsTheStoreAndWritesNothing",
+            Situation::kLastSample,
+            kSpeed,
             {"", false, true}},
-        Row{"LastAnswerAfterAStopIsReadyAgain", Situation::kStopped, kSpeed,
+        Row{"LastAnswerAfterAStopIsReadyAgain",
+            Situation::kStopped,
+            kSpeed,
             {"", false, false, false, true}},
         // The core observes again: the loop does not restart itself.
-        Row{"LastAnswerBeforeACaptureIsReadyAgainOnly", Situation::kStartedAgain, kSpeed,
+        Row{"LastAnswerBeforeACaptureIsReadyAgainOnly",
+            Situation::kStartedAgain,
+            kSpeed,
             {"", false, false, false, true}},
         Row{"ManualCommandAnsweredWritesNothing", Situation::kManual, "12.4V\r\r>", {""}},
-        Row{"SpeedCheckProvesTheLink", Situation::kSpeedCheck, kSpeed,
-            {"", false, false, true}},
-        Row{"SecondBusErrorFailsTheSetUp", Situation::kFastBusInit, "BUS INIT: ...ERROR\r\r>",
+        Row{"SpeedCheckProvesTheLink", Situation::kSpeedCheck, kSpeed, {"", false, false, true}},
+        Row{"SecondBusErrorFailsTheSetUp",
+            Situation::kFastBusInit,
+            "BUS INIT: ...ERROR\r\r>",
             {"", false, false, false, false, true}}),
     [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 

@@ -42,7 +42,8 @@ class AcquisitionControl {
   // stop ends it.
   void End();
   // What a handling of the loop led to, as far as observing and capturing
-  // go, once it has returned: a full store stops the capture and says so; a
+  // go, once it has returned: what the sampler took is shown (the gauge, its
+  // scale, the live values), a full store stops the capture and says so; a
   // capture started while the last answer was on its way observes once the
   // link is ready again, before what else waited for the line.
   void Follow(const LoopOutcome& outcome);

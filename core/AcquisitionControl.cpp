@@ -1,4 +1,4 @@
-#include "acquisition/AcquisitionControl.h"
+#include "core/AcquisitionControl.h"
 
 #include "acquisition/RunSummary.h"
 
@@ -71,6 +71,9 @@ void AcquisitionControl::End() {
 }
 
 void AcquisitionControl::Follow(const LoopOutcome& outcome) {
+  if (outcome.gaugeWidened) view_.ShowEngineSpeedScale(sampler_.gaugeMax() * 10);
+  if (outcome.engineSpeed) view_.ShowEngineSpeed(*outcome.engineSpeed);
+  if (outcome.liveChanged) view_.ShowLiveChannels(sampler_.live());
   if (outcome.storeFull) {
     StoreFull();
     Follow(loop_.RepeatAfterFullStore());
