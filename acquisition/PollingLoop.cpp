@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "adapter/AnswerShape.h"
 #include "common/Win1252.h"
 
 namespace {
@@ -103,7 +104,7 @@ void PollingLoop::ArmRepeat(std::string_view answer, const AnswerMeaning& meanin
                          pollInFlight_ && !held_ && adapter_.Phase() == LinkPhase::kObserving &&
                          adapter_.NextRepeats();
   if (!repeating) return requests_.DisarmRepeat();
-  requests_.ArmRepeat(answer, adapter_.RepeatRequest());
+  requests_.ArmRepeat(AnswerShape(answer, adapter_.RepeatRequest()));
 }
 
 LoopOutcome PollingLoop::Take(const AnswerMeaning& meaning) {

@@ -56,7 +56,8 @@ struct Obd2VantrelEnvironment {
 // The whole logic of the window without the window: the state the handlers
 // share and every operation, wired together. Each answer flows one way:
 // port -> session -> polling loop -> adapter family -> loop -> sampler ->
-// store, and the loop sends the next request.
+// store, and the loop sends the next request; the loop returns what the
+// answer led to, and the core acts on it once the handling has returned (Act).
 class Obd2Vantrel : private SessionListener {
  public:
   explicit Obd2Vantrel(const Obd2VantrelEnvironment& env);

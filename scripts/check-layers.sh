@@ -73,6 +73,11 @@ below_core_acts() {
   grep -rnE 'SessionView|\bShow[A-Z][A-Za-z]*[[:space:]]*\(|\b[Dd]isconnect[A-Za-z_]*[[:space:]]*(\(|=|;)' \
     --include='*.h' --include='*.cpp' adapter acquisition
 }
+# The line's repeat knows bytes; what an OBD answer holds is the adapter's.
+while IFS= read -r found; do
+  echo "$found: link/ compares bytes; the adapter marks an answer's values (adapter/AnswerShape)"
+  status=1
+done < <(grep -rnE 'Service01' --include='*.h' --include='*.cpp' link || true)
 while IFS= read -r found; do
   echo "$found: below the core, report what happened; the core acts on it"
   status=1
