@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "adapter/AnswerShape.h"
 #include "common/Win1252.h"
 
 namespace {
@@ -51,8 +52,19 @@ void PollingLoop::Halt() {
   requests_.DisarmRepeat();
 }
 
-void PollingLoop::HandleAnswer(std::string_view answer, std::optional<std::int64_t> arrivalSteadyUs,
-                               std::string_view requestSent) {
+LoopOutcome PollingLoop::HandleAnswer(std::string_view answer,
+                                      std::optional<std::int64_t> arrivalSteadyUs,
+                                      std::string_view requestSent) {
+  outcome_ = {};
+  Handle(answer, arrivalSteadyUs, requestSent);
+  return std::exchange(outcome_, {});
+}
+
+// A set-up that failed sends nothing more: the session ends. A full store
+// and a return to ready end the handling too: what goes next goes once the
+// core acted on them (RepeatAfterFullStore, LineFree).
+void PollingLoop::Handle(std::string_view answer, std::optional<std::int64_t> arrivalSteadyUs,
+                         std::string_view requestSent) {
   if (requests_.GivenUp()) return LateAnswer(answer, requestSent);
   if (resyncInFlight_) return InStep(answer);
   requests_.Answered();
@@ -70,10 +82,15 @@ void PollingLoop::HandleAnswer(std::string_view answer, std::optional<std::int64
   // whose answer was taken without it: the interface may be busy still.
   if (meaning.interrupted || IsBlank(answer.substr(0, answer.rfind('>')))) outOfStep_ = true;
   link_.Take(meaning.link);
-  const bool stored = Take(meaning);
-  if (poll && capturing && sampler_.capturing() && !stored) ++rejected_;
+  outcome_.ready = meaning.link.setup == LinkSetup::kReady;
+  outcome_.setupFailed = meaning.link.setup == LinkSetup::kFailed;
+  if (outcome_.setupFailed) return;
+  TakeMeaning(meaning);
+  if (outcome_.storeFull) return;
+  if (poll && capturing && !outcome_.stored) ++rejected_;
   KeepPolling();
-  ReturnToReadyWhenIdle();
+  BackToReady();
+  if (outcome_.readyAgain) return;
   SendHeldCommand();
   ResumePolling();
   ArmRepeat(answer, meaning);
@@ -87,32 +104,45 @@ void PollingLoop::ArmRepeat(std::string_view answer, const AnswerMeaning& meanin
                          pollInFlight_ && !held_ && adapter_.Phase() == LinkPhase::kObserving &&
                          adapter_.NextRepeats();
   if (!repeating) return requests_.DisarmRepeat();
-  requests_.ArmRepeat(answer, adapter_.RepeatRequest());
+  requests_.ArmRepeat(AnswerShape(answer, adapter_.RepeatRequest()));
 }
 
-bool PollingLoop::Take(const AnswerMeaning& meaning) {
-  if (meaning.kind == AnswerMeaning::Kind::kWrongPid) {
-    SendRequest(adapter_.SpeedRequest());
-    return false;
-  }
+LoopOutcome PollingLoop::Take(const AnswerMeaning& meaning) {
+  outcome_ = {};
+  TakeMeaning(meaning);
+  return std::exchange(outcome_, {});
+}
+
+void PollingLoop::TakeMeaning(const AnswerMeaning& meaning) {
+  if (meaning.kind == AnswerMeaning::Kind::kWrongPid) return SendRequest(adapter_.SpeedRequest());
   if (meaning.kind == AnswerMeaning::Kind::kChannels) {
-    if (!polling_) return false;
-    sampler_.TakeChannels(meaning.channels);
-    SendRequest(adapter_.SpeedRequest());
-    return true;
+    if (!polling_) return;
+    outcome_.liveChanged = sampler_.TakeChannels(meaning.channels);
+    outcome_.stored = true;
+    return SendRequest(adapter_.SpeedRequest());
   }
-  if (!polling_ || meaning.kind != AnswerMeaning::Kind::kEngineSpeed) return false;
+  if (!polling_ || meaning.kind != AnswerMeaning::Kind::kEngineSpeed) return;
   AddCount(counters_.speedAnswers, 1);
-  SpeedSampler::Result result = SpeedSampler::Result::kShown;
+  SpeedSampler::Taken taken;
   if (meaning.channels.engineSpeed) {
-    result = sampler_.Take(meaning.channels);
+    taken = sampler_.Take(meaning.channels);
+    outcome_.engineSpeed = meaning.channels.engineSpeed;
+    outcome_.gaugeWidened = taken.gaugeWidened;
+    outcome_.liveChanged = taken.liveChanged;
   } else {
     // A corrupted answer is reported and polling goes on.
     log_.Append("'0x" + meaning.field + "' n'est pas une valeur entière correcte");
   }
-  if (result == SpeedSampler::Result::kStoreFull && events_ != nullptr) events_->StoreFull();
+  outcome_.stored = taken.result == SpeedSampler::Result::kStored;
+  outcome_.storeFull = taken.result == SpeedSampler::Result::kStoreFull;
+  // A full store's repeat goes once the capture has stopped (RepeatAfterFullStore).
+  if (!outcome_.storeFull) SendRequest(adapter_.RepeatRequest());
+}
+
+LoopOutcome PollingLoop::RepeatAfterFullStore() {
+  outcome_ = {};
   SendRequest(adapter_.RepeatRequest());
-  return result != SpeedSampler::Result::kShown;
+  return std::exchange(outcome_, {});
 }
 
 // An interface that abandons a request on any byte gets the command once
@@ -131,14 +161,26 @@ void PollingLoop::SendManual(std::string_view command) {
   log_.Append("Envoi de commande >" + Win1252ToUtf8(command));
   adapter_.SetPhase(LinkPhase::kManualCommand);
   pollInFlight_ = false;
-  requests_.Send(std::string(command) + "\r");
+  outcome_.written = std::string(command) + "\r";
+  requests_.Send(outcome_.written);
 }
 
-void PollingLoop::ReturnToReadyWhenIdle() {
+LoopOutcome PollingLoop::ReturnToReadyWhenIdle() {
+  outcome_ = {};
+  BackToReady();
+  return std::exchange(outcome_, {});
+}
+
+LoopOutcome PollingLoop::LineFree() {
+  outcome_ = {};
+  GoOn();
+  return std::exchange(outcome_, {});
+}
+
+void PollingLoop::BackToReady() {
   if (adapter_.Phase() != LinkPhase::kObserving || polling_ || requests_.InFlight()) return;
   adapter_.SetPhase(LinkPhase::kReady);
-  // "Démarrer" clicked while the last answer was still on its way.
-  if (events_ != nullptr) events_->ReadyAgain();
+  outcome_.readyAgain = true;
 }
 
 // While a manual command waits, the loop's next request gives way to it.
@@ -152,10 +194,12 @@ void PollingLoop::SendRequest(std::string_view request) {
   const bool inStep = !std::exchange(outOfStep_, false) || !adapter_.HoldsWhileBusy();
   if (!inStep && request.size() > 1) {
     resyncInFlight_ = true;
+    outcome_.written = std::string(1, '\r');
     requests_.Send("\r");
     return;
   }
   pollInFlight_ = true;
+  outcome_.written = std::string(request);
   requests_.Send(request);
 }
 
@@ -197,22 +241,26 @@ void PollingLoop::ResumePolling() {
 // given up; its prompt may still come within the grace, and only then does
 // the line go on. Polling asks again; a stop or a manual command returns
 // to ready.
-bool PollingLoop::RequestTimedOut(std::string_view unfinished) {
+LoopOutcome PollingLoop::RequestTimedOut(std::string_view unfinished) {
+  outcome_ = {};
+  TimedOut(unfinished);
+  return std::exchange(outcome_, {});
+}
+
+void PollingLoop::TimedOut(std::string_view unfinished) {
   requests_.DisarmRepeat();
-  if (!requests_.InFlight()) return true;
+  if (!requests_.InFlight()) return;
   if (requests_.GivenUp()) {
     // What came in the grace without a prompt is the given-up request's;
     // the interface may still be busy with it.
     requests_.Answered();
     outOfStep_ = true;
-    GoOn();
-    return true;
+    return GoOn();
   }
   if (adapter_.TakesSilence()) {
     requests_.Answered();
     pollInFlight_ = false;
-    adapter_.FollowSilence();
-    return true;
+    return adapter_.FollowSilence();
   }
   if (resyncInFlight_) {
     resyncInFlight_ = false;
@@ -223,7 +271,8 @@ bool PollingLoop::RequestTimedOut(std::string_view unfinished) {
     requests_.Answered();
     log_.Append("Pas de réponse de l'interface à " + request + ".");
     log_.Append("Echec de l'initialisation.");
-    return false;
+    outcome_.linkLost = true;
+    return;
   }
   // The answer came, its prompt did not: it is taken as it stands. Bare
   // line ends, spaces or NUL bytes are no answer.
@@ -231,8 +280,7 @@ bool PollingLoop::RequestTimedOut(std::string_view unfinished) {
     log_.Append("Pas d'invite de l'interface après la réponse à " + request +
                 " : réponse prise sans elle.");
     outOfStep_ = true;  // the prompt may still come
-    HandleAnswer(unfinished);
-    return true;
+    return Handle(unfinished, std::nullopt, {});
   }
   requests_.GiveUp(kLateGraceMs);
   pollInFlight_ = false;
@@ -247,7 +295,6 @@ bool PollingLoop::RequestTimedOut(std::string_view unfinished) {
       break;
     default: break;
   }
-  return true;
 }
 
 // The prompt of a request given up came in the grace: the answer is traced
@@ -270,7 +317,7 @@ void PollingLoop::LateAnswer(std::string_view answer, std::string_view requestSe
 void PollingLoop::GoOn() {
   SendHeldCommand();
   KeepPolling();
-  ReturnToReadyWhenIdle();
+  BackToReady();
   ResumePolling();
 }
 

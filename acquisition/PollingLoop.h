@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "acquisition/PollingEvents.h"
+#include "acquisition/LoopOutcome.h"
 #include "acquisition/RequestLine.h"
 #include "acquisition/SpeedSampler.h"
 #include "adapter/AdapterDialogue.h"
@@ -32,14 +32,14 @@
 // step; its answer is traced and dropped.
 // Besides the dialogues' own set-up steps, it is the one that moves the
 // link's phase; it gathers what the answers established about the link.
+// It acts on nothing above it: each handling returns what happened (a
+// LoopOutcome) for the core to act on.
 class PollingLoop {
  public:
   static constexpr int kLateGraceMs = 1000;
 
   PollingLoop(AdapterDialogue& adapter, RequestLine& requests, SessionLog& log,
               LinkCounters& counters, SpeedSampler& sampler);
-
-  void SetEvents(PollingEvents* events) { events_ = events; }
 
   // "Observer": the phase moves to observing and the first request goes out.
   void Start();
@@ -51,22 +51,27 @@ class PollingLoop {
   void ForceReady();
   // Every complete answer from the line, with when its prompt was read (none:
   // now) and the request the line already wrote on it (empty: none).
-  void HandleAnswer(std::string_view answer,
-                    std::optional<std::int64_t> arrivalSteadyUs = std::nullopt,
-                    std::string_view requestSent = {});
+  LoopOutcome HandleAnswer(std::string_view answer,
+                           std::optional<std::int64_t> arrivalSteadyUs = std::nullopt,
+                           std::string_view requestSent = {});
   // What the loop does with an answer's meaning: engine speeds to the
-  // sampler, the repeat after them; true when a sample was stored.
-  bool Take(const AnswerMeaning& meaning);
+  // sampler, the repeat after them.
+  LoopOutcome Take(const AnswerMeaning& meaning);
   void SendManualCommand(std::string_view command);
   // A new connection: a held command is dropped, nothing is in flight, the
   // last link's facts are forgotten.
   void Forget();
   // The request in flight passed its deadline (or its grace after that),
-  // with the bytes received since it (an answer whose prompt was lost):
-  // false when the set-up cannot go on and the session must end.
-  bool RequestTimedOut(std::string_view unfinished);
+  // with the bytes received since it (an answer whose prompt was lost);
+  // linkLost when the set-up cannot go on and the session must end.
+  LoopOutcome RequestTimedOut(std::string_view unfinished);
   // Back to ready once stopped and the last request is answered.
-  void ReturnToReadyWhenIdle();
+  LoopOutcome ReturnToReadyWhenIdle();
+  // Once the core acted on a return to ready: what waited for the line goes.
+  LoopOutcome LineFree();
+  // Once a full store stopped the capture: the repeat the last answer
+  // called for still goes out, and is answered before the link is ready.
+  LoopOutcome RepeatAfterFullStore();
 
   bool polling() const { return polling_; }
   bool RequestPending() const { return requests_.InFlight(); }
@@ -78,6 +83,11 @@ class PollingLoop {
   const LinkFacts& link() const { return link_; }
 
  private:
+  void Handle(std::string_view answer, std::optional<std::int64_t> arrivalSteadyUs,
+              std::string_view requestSent);
+  void TakeMeaning(const AnswerMeaning& meaning);
+  void TimedOut(std::string_view unfinished);
+  void BackToReady();
   void SendRequest(std::string_view request);
   void SendManual(std::string_view command);
   void KeepPolling();
@@ -95,7 +105,7 @@ class PollingLoop {
   SessionLog& log_;
   LinkCounters& counters_;
   SpeedSampler& sampler_;
-  PollingEvents* events_ = nullptr;
+  LoopOutcome outcome_;  // what the handling going on led to
   bool polling_ = false;
   bool pollInFlight_ = false;    // the request in flight is the loop's own
   bool silent_ = false;          // a deadline passed since the last answer

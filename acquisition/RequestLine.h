@@ -27,9 +27,7 @@ class RequestLine : public SerialLine {
   int LineSpeed() const override { return line_.LineSpeed(); }
   bool MayRaiseSpeed() const override { return line_.MayRaiseSpeed(); }
   bool TakesLineSpeed(int baudRate) const override { return line_.TakesLineSpeed(baudRate); }
-  void ArmRepeat(std::string_view answer, std::string_view request) override {
-    line_.ArmRepeat(answer, request);
-  }
+  void ArmRepeat(const RepeatShape& shape) override { line_.ArmRepeat(shape); }
   void DisarmRepeat() override { line_.DisarmRepeat(); }
   // The line wrote this request itself on the prompt just answered: it is in
   // flight, and nothing else is written until its prompt.

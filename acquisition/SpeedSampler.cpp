@@ -2,8 +2,7 @@
 
 #include "common/DateTime.h"
 
-SpeedSampler::SpeedSampler(SampleStore& store, SessionView& view, const Clock& clock)
-    : store_(store), view_(view), clock_(clock) {}
+SpeedSampler::SpeedSampler(SampleStore& store, const Clock& clock) : store_(store), clock_(clock) {}
 
 void SpeedSampler::BeginCapture() {
   capturing_ = true;
@@ -11,33 +10,29 @@ void SpeedSampler::BeginCapture() {
   if (channels_ != nullptr) channels_->rowCount = 0;
 }
 
-SpeedSampler::Result SpeedSampler::Take(const ChannelValues& values) {
-  const Result result = Take(*values.engineSpeed);
-  ShowLiveChannels(values);
-  if (result != Result::kShown) {
+SpeedSampler::Taken SpeedSampler::Take(const ChannelValues& values) {
+  Taken taken = Take(*values.engineSpeed);
+  taken.liveChanged = KeepLiveChannels(values);
+  if (taken.result != Result::kShown) {
     const auto last = static_cast<std::size_t>(store_.sampleCount - 1);
     KeepChannels(store_.samples[last].Time, store_.hours[last], values);
   }
-  return result;
+  return taken;
 }
 
-void SpeedSampler::TakeChannels(const ChannelValues& values) {
-  ShowLiveChannels(values);
-  if (!capturing_) return;
+bool SpeedSampler::TakeChannels(const ChannelValues& values) {
+  const bool liveChanged = KeepLiveChannels(values);
+  if (!capturing_) return liveChanged;
   const std::int64_t elapsedUs = ArrivalUs() - captureStartSteadyUs_;
   KeepChannels(TimeStamp(elapsedUs), Hours(elapsedUs), values);
+  return liveChanged;
 }
 
-void SpeedSampler::ForgetLiveChannels() {
-  live_ = {};
-  view_.ShowLiveChannels(live_);
-}
-
-void SpeedSampler::ShowLiveChannels(const ChannelValues& values) {
-  if (!values.vehicleSpeed && !values.throttle) return;
+bool SpeedSampler::KeepLiveChannels(const ChannelValues& values) {
+  if (!values.vehicleSpeed && !values.throttle) return false;
   if (values.vehicleSpeed) live_.vehicleSpeed = values.vehicleSpeed;
   if (values.throttle) live_.throttle = values.throttle;
-  view_.ShowLiveChannels(live_);
+  return true;
 }
 
 void SpeedSampler::KeepChannels(float time, int hours, const ChannelValues& values) {
@@ -49,20 +44,15 @@ std::int64_t SpeedSampler::ArrivalUs() const {
   return answerSteadyUs_.value_or(clock_.SteadyMicroseconds());
 }
 
-SpeedSampler::Result SpeedSampler::Take(int rpm) {
-  ShowSpeed(rpm);
-  return capturing_ ? StoreSample(rpm) : Result::kShown;
+SpeedSampler::Taken SpeedSampler::Take(int rpm) {
+  const bool widened = FitGauge(rpm);
+  return {capturing_ ? StoreSample(rpm) : Result::kShown, widened, false};
 }
 
-void SpeedSampler::ShowSpeed(int rpm) {
-  FitGauge(rpm);
-  view_.ShowEngineSpeed(rpm);
-}
-
-void SpeedSampler::FitGauge(int rpm) {
-  if (rpm <= 10 * gaugeMax_) return;
+bool SpeedSampler::FitGauge(int rpm) {
+  if (rpm <= 10 * gaugeMax_) return false;
   gaugeMax_ = rpm / 1000 * 100 + 100;
-  view_.ShowEngineSpeedScale(gaugeMax_ * 10);
+  return true;
 }
 
 SpeedSampler::Result SpeedSampler::StoreSample(int rpm) {

@@ -4,11 +4,7 @@
 
 AdapterFinder::AdapterFinder(std::span<const AdapterFamily> families, const AdapterContext& context,
                              SerialLine& line, Alarm* alarm)
-    : families_(families),
-      log_(context.log),
-      line_(line),
-      alarm_(alarm),
-      disconnect_(context.disconnect) {
+    : families_(families), log_(context.log), line_(line), alarm_(alarm) {
   for (std::size_t i = 0; i < families_.size(); ++i) {
     dialogues_.push_back(families_[i].makeDialogue(context));
     for (int speed : families_[i].searchedBaudRates) attempts_.push_back({i, speed});
@@ -70,33 +66,35 @@ AnswerMeaning AdapterFinder::ResetAnswered(std::string_view answer) {
   return meaning;
 }
 
-void AdapterFinder::AlarmRang() {
+bool AdapterFinder::AlarmRang() {
   if (step_ == Step::kFirstTry && !line_.HasLineSpeed()) {
     step_ = Step::kIdle;
     log_.Append(
         "Pas de réponse de l'interface : vérifiez qu'elle est allumée, branchée au "
         "véhicule, et l'adresse choisie.");
-    if (disconnect_) disconnect_();
-  } else if (step_ == Step::kFirstTry) {
+    return false;
+  }
+  if (step_ == Step::kFirstTry) {
     log_.Append("Pas de réponse d'une interface " + std::string(families_.front().name) + " à " +
                 std::to_string(kFirstBaudRate) + " bauds : recherche d'une interface " +
                 SearchedNames() + ".");
     attempt_ = 0;
-    TryNextSpeed();
-  } else if (step_ == Step::kProbe || step_ == Step::kReset) {
-    ++attempt_;
-    TryNextSpeed();
+    return TryNextSpeed();
   }
+  if (step_ == Step::kProbe || step_ == Step::kReset) {
+    ++attempt_;
+    return TryNextSpeed();
+  }
+  return true;
 }
 
-void AdapterFinder::TryNextSpeed() {
+bool AdapterFinder::TryNextSpeed() {
   if (attempt_ >= attempts_.size()) {
     step_ = Step::kIdle;
     log_.Append("Aucune interface trouvée (essayé à " + SpeedList() +
                 " bauds) : vérifiez le port choisi, le branchement de l'interface et "
                 "que le contact est mis.");
-    if (disconnect_) disconnect_();
-    return;
+    return false;
   }
   const Attempt& attempt = attempts_[attempt_];
   step_ = Step::kProbe;
@@ -106,6 +104,7 @@ void AdapterFinder::TryNextSpeed() {
   log_.Append("Essai à " + std::to_string(attempt.baudRate) + " bauds...");
   line_.Send(families_[attempt.family].probe);
   Wait(kProbeMs);
+  return true;
 }
 
 bool AdapterFinder::ExplainLineError() {

@@ -60,8 +60,9 @@ class AdapterFinder : public AdapterDialogue {
   bool TakesSilence() const override { return step_ == Step::kFound && Current().TakesSilence(); }
   void FollowSilence() override { Current().FollowSilence(); }
 
-  // The wait for an answer is over.
-  void AlarmRang();
+  // The wait for an answer is over: false when the search found no
+  // interface and the session must end.
+  bool AlarmRang();
   // A line error: while a speed is tried, at most one line per speed says
   // that the bytes came at another one, and true; outside the search, false.
   bool ExplainLineError();
@@ -83,7 +84,7 @@ class AdapterFinder : public AdapterDialogue {
   AnswerMeaning FirstTryAnswered(std::string_view answer);
   void ProbeAnswered(std::string_view answer);
   AnswerMeaning ResetAnswered(std::string_view answer);
-  void TryNextSpeed();
+  bool TryNextSpeed();
   void Found();
   void Wait(int milliseconds);
   std::string SpeedList() const;
@@ -96,7 +97,6 @@ class AdapterFinder : public AdapterDialogue {
   SessionLog& log_;
   SerialLine& line_;
   Alarm* alarm_;
-  std::function<void()> disconnect_;
   std::size_t current_ = 0;
   Step step_ = Step::kIdle;
   std::size_t attempt_ = 0;

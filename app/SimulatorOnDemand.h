@@ -25,9 +25,7 @@ class SimulatorOnDemand : public SerialPort {
   bool HasLineSpeed() const override { return Port().HasLineSpeed(); }
   bool TakesBaudRate(int baudRate) const override { return Port().TakesBaudRate(baudRate); }
   void WriteStr(std::string_view text) override { Port().WriteStr(text); }
-  void ArmRepeat(std::string_view answer, std::string_view request) override {
-    Port().ArmRepeat(answer, request);
-  }
+  void ArmRepeat(const RepeatShape& shape) override { Port().ArmRepeat(shape); }
   void DisarmRepeat() override { Port().DisarmRepeat(); }
   void DeliverWaiting() override { Port().DeliverWaiting(); }
 

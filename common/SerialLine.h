@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/CommandSender.h"
+#include "common/RepeatShape.h"
 
 // The open line to the interface: what is sent over it, and its speed.
 class SerialLine : public CommandSender {
@@ -18,6 +19,6 @@ class SerialLine : public CommandSender {
   virtual bool TakesLineSpeed(int /*baudRate*/) const { return true; }
   // While polling: after an answer of this shape, the line may write this
   // request itself the moment the prompt is read. A line that cannot has no reflex.
-  virtual void ArmRepeat(std::string_view /*answer*/, std::string_view /*request*/) {}
+  virtual void ArmRepeat(const RepeatShape& /*shape*/) {}
   virtual void DisarmRepeat() {}
 };

@@ -13,11 +13,8 @@ Obd2Vantrel::Obd2Vantrel(const Obd2VantrelEnvironment& env)
       watchdog_(env.watchdog),
       session_(env.port, log_, env.clock, counters_),
       requests_(session_, env.watchdog),
-      // A failure of a family's dialogue that ends the session disconnects.
-      finder_(AdapterFamilies(),
-              AdapterContext{log_, requests_, env.view, [this] { Disconnect(); }, &requests_},
-              requests_, env.alarm),
-      sampler_(store_, env.view, env.clock),
+      finder_(AdapterFamilies(), AdapterContext{log_, requests_, &requests_}, requests_, env.alarm),
+      sampler_(store_, env.clock),
       loop_(finder_, requests_, log_, counters_, sampler_),
       acquisition_(loop_, sampler_, finder_, store_, log_, env.clock, env.view, env.frame),
       statistics_(counters_, env.view, env.clock, session_),
@@ -45,6 +42,7 @@ Obd2Vantrel::Obd2Vantrel(const Obd2VantrelEnvironment& env)
 void Obd2Vantrel::Connect() {
   loop_.Forget();
   sampler_.ForgetLiveChannels();
+  view_.ShowLiveChannels(sampler_.live());
   session_.Connect(PortSettings{AdapterFinder::kFirstBaudRate});
   view_.ShowPhase(LinkPhase::kConnecting);
   view_.SetTicking(true);
@@ -97,10 +95,24 @@ void Obd2Vantrel::Close() {
   session_.Disconnect();
 }
 
-// Each sample the answer stored goes to the journal.
 void Obd2Vantrel::HandleAnswer(std::string_view answer, std::optional<std::int64_t> arrivalSteadyUs,
                                std::string_view requestSent) {
-  loop_.HandleAnswer(answer, arrivalSteadyUs, requestSent);
+  Act(loop_.HandleAnswer(answer, arrivalSteadyUs, requestSent));
+}
+
+// The one place that acts on what an answer's handling (or a silence's) led
+// to, once the loop has returned: a set-up that failed or went unanswered
+// ends the session, a proved link is shown, a full store stops the capture,
+// a return to ready observes again, and each sample stored goes to the
+// journal.
+void Obd2Vantrel::Act(const LoopOutcome& outcome) {
+  if (outcome.linkLost) {
+    journal_.End(CaptureEnd::kLost);
+    statistics_.LinkLost();
+  }
+  if (outcome.setupFailed || outcome.linkLost) return Disconnect();
+  if (outcome.ready) view_.ShowPhase(LinkPhase::kReady);
+  acquisition_.Follow(outcome);
   journal_.Follow();
 }
 
@@ -122,7 +134,7 @@ void Obd2Vantrel::StartCapture() {
 // interface that went away: said once, and the session ends cleanly.
 void Obd2Vantrel::AlarmRang() {
   try {
-    finder_.AlarmRang();
+    if (!finder_.AlarmRang()) Disconnect();
   } catch (const PortError& e) {
     WriteFailed(e);
   }
@@ -135,10 +147,7 @@ void Obd2Vantrel::WatchdogRang() {
     const int deadline = loop_.Deadline();
     session_.DeliverWaiting();
     if (loop_.Deadline() != deadline) return;
-    if (loop_.RequestTimedOut(session_.TakeUnfinishedAnswer())) return;
-    journal_.End(CaptureEnd::kLost);
-    statistics_.LinkLost();
-    Disconnect();
+    Act(loop_.RequestTimedOut(session_.TakeUnfinishedAnswer()));
   } catch (const PortError& e) {
     WriteFailed(e);
   }

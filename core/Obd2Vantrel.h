@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "acquisition/AcquisitionControl.h"
 #include "acquisition/PollingLoop.h"
 #include "acquisition/RequestLine.h"
 #include "acquisition/SpeedSampler.h"
@@ -23,6 +22,7 @@
 #include "common/SelectionFrame.h"
 #include "common/SessionLog.h"
 #include "common/SessionView.h"
+#include "core/AcquisitionControl.h"
 #include "core/PullOffer.h"
 #include "core/RunOpener.h"
 #include "export/CsvExportWriter.h"
@@ -56,7 +56,8 @@ struct Obd2VantrelEnvironment {
 // The whole logic of the window without the window: the state the handlers
 // share and every operation, wired together. Each answer flows one way:
 // port -> session -> polling loop -> adapter family -> loop -> sampler ->
-// store, and the loop sends the next request.
+// store, and the loop sends the next request; the loop returns what the
+// answer led to, and the core acts on it once the handling has returned (Act).
 class Obd2Vantrel : private SessionListener {
  public:
   explicit Obd2Vantrel(const Obd2VantrelEnvironment& env);
@@ -151,6 +152,7 @@ class Obd2Vantrel : private SessionListener {
   bool RefusedAfterLoss(std::string_view what);
   void DrawRunChart();
   void CaptureStopped();
+  void Act(const LoopOutcome& outcome);
 
   SessionView& view_;
   std::function<void()> chartDrawn_;

@@ -42,7 +42,9 @@ bool RunOpener::Open(const std::string& path) {
   // The chart's speed axis holds the run, as after a capture.
   float top = 0.0f;
   for (const TRpmSample& s : read.samples) top = std::max(top, s.Rpm);
-  sampler_.FitGauge(static_cast<int>(top));
+  if (sampler_.FitGauge(static_cast<int>(top))) {
+    view_.ShowEngineSpeedScale(sampler_.gaugeMax() * 10);
+  }
   frame_.SetFrameVisible(false);
   view_.AllowSelection();
   log_.Append("Enregistrement ouvert : « " + path + " », " + RunFigures(store_, separator_) + ".");

@@ -3,7 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "acquisition/AcquisitionControl.h"
 #include "acquisition/SpeedSampler.h"
 #include "common/ChannelStore.h"
 #include "common/RecordedChannels.h"
@@ -11,6 +10,7 @@
 #include "common/SelectionFrame.h"
 #include "common/SessionLog.h"
 #include "common/SessionView.h"
+#include "core/AcquisitionControl.h"
 
 // Opens a kept run, a journal or a file written by "Exporter", into the
 // store as if it had just been captured: the selection frame hidden,

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/RepeatShape.h"
+
 // How a prompt was read: when, if the port took the time as the bytes came
 // in (on the session's steady clock), and the request the port wrote at once
 // on it (the poll's reflex), if any.
@@ -66,7 +68,7 @@ class SerialPort {
   virtual void WriteStr(std::string_view text) = 0;
   // The poll's reflex (link/PollReflex.h), for a port that reads on a thread
   // of its own; the others have none.
-  virtual void ArmRepeat(std::string_view /*answer*/, std::string_view /*request*/) {}
+  virtual void ArmRepeat(const RepeatShape& /*shape*/) {}
   virtual void DisarmRepeat() {}
   // Delivers now what the reading thread has taken from the line and not
   // yet handed to the window's; ports without one have nothing waiting.

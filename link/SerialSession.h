@@ -41,9 +41,7 @@ class SerialSession : public SerialPortEvents, public SerialLine {
   void SetSpeedRaiseWanted(bool wanted) { speedRaiseWanted_ = wanted; }
   bool MayRaiseSpeed() const override;
   bool TakesLineSpeed(int baudRate) const override { return port_.TakesBaudRate(baudRate); }
-  void ArmRepeat(std::string_view answer, std::string_view request) override {
-    port_.ArmRepeat(answer, request);
-  }
+  void ArmRepeat(const RepeatShape& shape) override { port_.ArmRepeat(shape); }
   void DisarmRepeat() override { port_.DisarmRepeat(); }
   // What the line has read by now reaches the listener first.
   void DeliverWaiting() { port_.DeliverWaiting(); }

@@ -94,8 +94,8 @@ void ComPort::WriteStr(std::string_view text) {
   if (!writing) TransmitLamp(false);
 }
 
-void ComPort::ArmRepeat(std::string_view answer, std::string_view request) {
-  if (open_) reflex_.Arm(answer, request);
+void ComPort::ArmRepeat(const RepeatShape& shape) {
+  if (open_) reflex_.Arm(shape);
 }
 
 DeliveringSerialPort::Received ComPort::Read() {

@@ -38,7 +38,7 @@ class ComPort : public QObject, public DeliveringSerialPort {
   void Close() override;
   bool IsOpen() const override { return open_ || lost_; }
   void WriteStr(std::string_view text) override;
-  void ArmRepeat(std::string_view answer, std::string_view request) override;
+  void ArmRepeat(const RepeatShape& shape) override;
   void DisarmRepeat() override { reflex_.Disarm(); }
   void DeliverWaiting() override;
 

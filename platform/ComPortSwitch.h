@@ -32,9 +32,7 @@ class ComPortSwitch : public SerialPort {
   bool HasLineSpeed() const override { return current_->HasLineSpeed(); }
   bool TakesBaudRate(int baudRate) const override { return current_->TakesBaudRate(baudRate); }
   void WriteStr(std::string_view text) override;
-  void ArmRepeat(std::string_view answer, std::string_view request) override {
-    current_->ArmRepeat(answer, request);
-  }
+  void ArmRepeat(const RepeatShape& shape) override { current_->ArmRepeat(shape); }
   void DisarmRepeat() override { current_->DisarmRepeat(); }
   void DeliverWaiting() override { current_->DeliverWaiting(); }
 

@@ -71,5 +71,21 @@ while IFS= read -r found; do
   status=1
 done < <(grep -rnE '\bSetPhase[[:space:]]*\(' --include='*.h' --include='*.cpp' "${!allowed[@]}" |
   grep -vE '^(adapter/|acquisition/PollingLoop\.cpp:)' || true)
-[ "$status" -eq 0 ] && echo "layers: every include goes downwards; the polling loop moves the phase"
+# Below the core, what happened is reported, never acted on: neither an
+# adapter's dialogue nor the polling loop or the sampler shows anything or
+# ends the session; the core acts on what they return (core/Obd2Vantrel.cpp).
+below_core_acts() {
+  grep -rnE 'SessionView|\bShow[A-Z][A-Za-z]*[[:space:]]*\(|\b[Dd]isconnect[A-Za-z_]*[[:space:]]*(\(|=|;)' \
+    --include='*.h' --include='*.cpp' adapter acquisition
+}
+# The line's repeat knows bytes; what an OBD answer holds is the adapter's.
+while IFS= read -r found; do
+  echo "$found: link/ compares bytes; the adapter marks an answer's values (adapter/AnswerShape)"
+  status=1
+done < <(grep -rnE 'Service01' --include='*.h' --include='*.cpp' link || true)
+while IFS= read -r found; do
+  echo "$found: below the core, report what happened; the core acts on it"
+  status=1
+done < <(below_core_acts || true)
+[ "$status" -eq 0 ] && echo "layers: every include goes downwards; the polling loop moves the phase; below the core nothing acts"
 exit "$status"

@@ -122,7 +122,6 @@ bool Elm323Dialogue::LinkProved(const ClassifiedAnswer& a) {
   linkState_ = stReady;
   established_.setup = LinkSetup::kReady;
   context_.log.Append("Connection fonctionnelle.");
-  context_.view.ShowPhase(LinkPhase::kReady);
   return true;
 }
 
@@ -151,7 +150,6 @@ bool Elm323Dialogue::SecondInitFailed(AnswerClass c) {
   if (linkState_ != stFastBusInitSent || c != AnswerClass::BUS_ERR) return false;
   established_.setup = LinkSetup::kFailed;
   context_.log.Append("Echec de l'initialisation.");
-  if (context_.disconnect) context_.disconnect();
   return true;
 }
 

@@ -509,7 +509,6 @@ void Elm327Dialogue::TryAgain(const Elm327Answer& a) {
 void Elm327Dialogue::FailSetup() {
   established_.setup = LinkSetup::kFailed;
   context_.log.Append("Echec de l'initialisation.");
-  if (context_.disconnect) context_.disconnect();
 }
 
 void Elm327Dialogue::BecomeReady() {
@@ -518,7 +517,6 @@ void Elm327Dialogue::BecomeReady() {
   StartSchedule();
   established_.setup = LinkSetup::kReady;
   context_.log.Append("Connection fonctionnelle.");
-  context_.view.ShowPhase(LinkPhase::kReady);
 }
 
 void Elm327Dialogue::ReadyAnswered(const Elm327Answer& a) {

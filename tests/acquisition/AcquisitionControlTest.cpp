@@ -103,7 +103,7 @@ TEST(AcquisitionControlTest, StopThenObserveAgainOnceTheLastAnswerIsBack) {
   f.acquisition.StartCapture();
   f.acquisition.StopCapture();
   EXPECT_EQ(f.LinkState(), stObserving);
-  f.loop.HandleAnswer(kSpeed);
+  f.Answer(kSpeed);
   EXPECT_EQ(f.LinkState(), stReady);
   f.sender.sent.clear();
   f.acquisition.StartCapture();
@@ -118,7 +118,7 @@ TEST(AcquisitionControlTest, StartClickedBeforeTheLastAnswerIsBackStartsWhenItIs
   f.acquisition.StopCapture();
   f.acquisition.StartCapture();
   f.sender.sent.clear();
-  f.loop.HandleAnswer(kSpeed);
+  f.Answer(kSpeed);
   EXPECT_EQ(f.LinkState(), stObserving);
   EXPECT_EQ(f.sender.sent, "\r");
   EXPECT_TRUE(f.acquisition.capturing());

@@ -32,7 +32,7 @@ TEST_P(LiveChannelsTable, LastValuesShownOncePerAnswerThatCarriedOne) {
   const LiveCase& c = GetParam();
   AcquisitionFixture f;
   f.acquisition.Observe();
-  for (const ChannelValues& values : c.answers) f.loop.Take(Answer(values));
+  for (const ChannelValues& values : c.answers) f.Take(Answer(values));
   EXPECT_EQ(f.view.live.vehicleSpeed, c.shown.vehicleSpeed);
   EXPECT_EQ(f.view.live.throttle, c.shown.throttle);
   EXPECT_EQ(f.view.liveShown, c.showings);
@@ -61,19 +61,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LiveChannelsTest, NothingShownWhileNotObserving) {
   AcquisitionFixture f;
-  f.loop.Take(Answer({1726, 52, 87.1, {}, {}, {}}));
-  f.loop.Take(Answer({{}, 52, {}, {}, {}, {}}));
+  f.Take(Answer({1726, 52, 87.1, {}, {}, {}}));
+  f.Take(Answer({{}, 52, {}, {}, {}, {}}));
   EXPECT_EQ(f.view.liveShown, 0);
 }
 
 TEST(LiveChannelsTest, ForgottenValuesShowNothing) {
   AcquisitionFixture f;
   f.acquisition.Observe();
-  f.loop.Take(Answer({1726, 52, 87.1, {}, {}, {}}));
+  f.Take(Answer({1726, 52, 87.1, {}, {}, {}}));
   f.sampler.ForgetLiveChannels();
-  EXPECT_FALSE(f.view.live.vehicleSpeed);
-  EXPECT_FALSE(f.view.live.throttle);
-  f.loop.Take(Answer({1726, {}, 20.0, {}, {}, {}}));
+  EXPECT_FALSE(f.sampler.live().vehicleSpeed);
+  EXPECT_FALSE(f.sampler.live().throttle);
+  f.Take(Answer({1726, {}, 20.0, {}, {}, {}}));
   EXPECT_FALSE(f.view.live.vehicleSpeed);  // the speed before is not shown again
   EXPECT_EQ(f.view.live.throttle, 20.0);
 }

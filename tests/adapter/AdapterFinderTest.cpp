@@ -24,7 +24,13 @@ struct FinderFixture {
   void Ring() {
     ASSERT_TRUE(alarm.running);
     alarm.running = false;
-    finder.AlarmRang();
+    if (!finder.AlarmRang()) ++disconnects;
+  }
+  // An answer, its failed set-up counted as the core's disconnect.
+  AnswerMeaning Answer(std::string_view answer) {
+    const AnswerMeaning meaning = finder.HandleAnswer(answer);
+    if (meaning.link.setup == LinkSetup::kFailed) ++disconnects;
+    return meaning;
   }
   std::string TakeSent() { return std::exchange(sender.sent, {}); }
   int LinkState() const {
@@ -34,21 +40,18 @@ struct FinderFixture {
 
   FakeSessionLog log;
   FakeSerialLine sender;
-  FakeSessionView view;
   FakeAlarm alarm;
   std::vector<int>& speeds = sender.speeds;
   int disconnects = 0;
   bool& lineSpeed = sender.hasSpeed;  // false: a network connection
-  AdapterFinder finder{AdapterFamilies(),
-                       AdapterContext{log, sender, view, [this] { ++disconnects; }}, sender,
-                       &alarm};
+  AdapterFinder finder{AdapterFamilies(), AdapterContext{log, sender}, sender, &alarm};
 };
 
 TEST(AdapterFinderTest, Elm323BannerKeepsTheElm323Road) {
   FinderFixture f;
   EXPECT_EQ(f.TakeSent(), "atz\r");
   EXPECT_EQ(f.alarm.milliseconds, AdapterFinder::kFirstTryMs);
-  f.finder.HandleAnswer("atz\r\r\rELM323 v2.0\r\r>");
+  f.Answer("atz\r\r\rELM323 v2.0\r\r>");
   EXPECT_FALSE(f.alarm.running);
   EXPECT_FALSE(f.OnElm327Road());
   EXPECT_EQ(f.LinkState(), stEchoOffSent);
@@ -62,7 +65,7 @@ TEST(AdapterFinderTest, Elm327BannerAt9600TakesTheElm327RoadAtOnce) {
     SCOPED_TRACE(banner);
     FinderFixture f;
     f.TakeSent();
-    f.finder.HandleAnswer(banner);
+    f.Answer(banner);
     EXPECT_FALSE(f.alarm.running);
     EXPECT_TRUE(f.OnElm327Road());
     EXPECT_TRUE(f.Logged(std::string("Interface ELM327 ") + (banner[0] == 'a' ? "v1.5" : "v2.1") +
@@ -84,10 +87,10 @@ TEST(AdapterFinderTest, SilenceAt9600SearchesTheOtherSpeeds) {
   EXPECT_EQ(f.alarm.milliseconds, AdapterFinder::kProbeMs);
   EXPECT_EQ(f.finder.Phase(), LinkPhase::kConnecting);
 
-  f.finder.HandleAnswer("\x7f\x7f\r?\r\r>");
+  f.Answer("\x7f\x7f\r?\r\r>");
   EXPECT_EQ(f.TakeSent(), "atz\r");
   EXPECT_EQ(f.alarm.milliseconds, AdapterFinder::kResetMs);
-  f.finder.HandleAnswer("atz\r\r\rELM327 v1.5\r\r>");
+  f.Answer("atz\r\r\rELM327 v1.5\r\r>");
   EXPECT_FALSE(f.alarm.running);
   EXPECT_TRUE(f.Logged("Interface ELM327 v1.5 détectée (38400 bauds)."));
   EXPECT_EQ(f.TakeSent(), "ate0\r");
@@ -117,9 +120,9 @@ TEST(AdapterFinderTest, InterfaceFoundIsToldWithTheSpeedItWasFoundAt) {
     f.lineSpeed = c.lineSpeed;
     if (c.searched) {
       f.Ring();
-      EXPECT_EQ(LinkFactsText(f.finder.HandleAnswer("\x7f\x7f\r?\r\r>").link), "");
+      EXPECT_EQ(LinkFactsText(f.Answer("\x7f\x7f\r?\r\r>").link), "");
     }
-    EXPECT_EQ(LinkFactsText(f.finder.HandleAnswer(c.reset).link), c.established);
+    EXPECT_EQ(LinkFactsText(f.Answer(c.reset).link), c.established);
   }
 }
 
@@ -128,19 +131,19 @@ TEST(AdapterFinderTest, InterfaceFoundIsToldWithTheSpeedItWasFoundAt) {
 TEST(AdapterFinderTest, NoiseNeverDerailsTheSearch) {
   FinderFixture f;
   f.TakeSent();
-  f.finder.HandleAnswer("\xf0\x80\x00\xfe>");
+  f.Answer("\xf0\x80\x00\xfe>");
   EXPECT_TRUE(f.alarm.running);
   EXPECT_TRUE(f.Logged("Réponse invalide."));
   f.Ring();
   f.TakeSent();
-  f.finder.HandleAnswer("\x80\xff>");  // no "?": not the probe's answer
+  f.Answer("\x80\xff>");  // no "?": not the probe's answer
   EXPECT_EQ(f.sender.sent, "");
   f.Ring();  // 38400 gave nothing
   EXPECT_EQ(f.speeds, (std::vector<int>{38400, 115200}));
   f.TakeSent();
-  f.finder.HandleAnswer("\x7f?\x80>");  // a "?" by chance: the reset must prove it
+  f.Answer("\x7f?\x80>");  // a "?" by chance: the reset must prove it
   EXPECT_EQ(f.TakeSent(), "atz\r");
-  f.finder.HandleAnswer("\x12\x80>");
+  f.Answer("\x12\x80>");
   f.Ring();  // no banner: the next speed
   EXPECT_EQ(f.speeds, (std::vector<int>{38400, 115200, 57600}));
   EXPECT_EQ(f.TakeSent(), std::string("\x7f\x7f\r"));
@@ -166,9 +169,9 @@ TEST(AdapterFinderTest, LineErrorsWhileTryingASpeedGetOneLineEach) {
   f.Ring();
   EXPECT_EQ(explainTwice(), std::vector<std::string>{unreadable(38400)});
   f.Ring();
-  f.finder.HandleAnswer("\x7f\x7f\r?\r\r>");  // the reset at 115200
+  f.Answer("\x7f\x7f\r?\r\r>");  // the reset at 115200
   EXPECT_EQ(explainTwice(), std::vector<std::string>{unreadable(115200)});
-  f.finder.HandleAnswer("atz\r\r\rELM327 v1.5\r\r>");
+  f.Answer("atz\r\r\rELM327 v1.5\r\r>");
   EXPECT_FALSE(f.finder.ExplainLineError());
 
   FinderFixture silent;
@@ -205,7 +208,7 @@ TEST(AdapterFinderTest, NoAnswerAtAnySpeedSaysWhatWasTriedAndDisconnects) {
 TEST(AdapterFinderTest, OverANetworkThereIsNoSpeedToSearch) {
   FinderFixture found;
   found.lineSpeed = false;
-  found.finder.HandleAnswer("atz\r\r\rELM327 v1.5\r\r>");
+  found.Answer("atz\r\r\rELM327 v1.5\r\r>");
   EXPECT_TRUE(found.Logged("Interface ELM327 v1.5 détectée (Wi-Fi)."));
 
   FinderFixture silent;
@@ -237,14 +240,14 @@ TEST(AdapterFinderTest, ChipUnderAnotherNameIsKnownByItsDescription) {
     f.lineSpeed = c.lineSpeed;
     if (c.search) {
       f.Ring();
-      f.finder.HandleAnswer("\x7f\x7f\r?\r\r>");
+      f.Answer("\x7f\x7f\r?\r\r>");
     }
     f.TakeSent();
-    f.finder.HandleAnswer(reset);
+    f.Answer(reset);
     EXPECT_EQ(f.TakeSent(), "at@1\r");
     EXPECT_EQ(f.alarm.running, c.search);  // the search waits for the description
     EXPECT_EQ(f.finder.Phase(), LinkPhase::kConnecting);
-    f.finder.HandleAnswer(described);
+    f.Answer(described);
     EXPECT_TRUE(f.Logged(found + " détectée (" + c.link + ")."));
     EXPECT_FALSE(f.alarm.running);
     EXPECT_TRUE(f.OnElm327Road());
@@ -259,8 +262,8 @@ TEST(AdapterFinderTest, NamedChipWithoutADescriptionEndsTheConnection) {
     FinderFixture f;
     f.lineSpeed = lineSpeed;
     f.TakeSent();
-    f.finder.HandleAnswer("\r\rOBDII  v1.5\r\r>");
-    f.finder.HandleAnswer("?\r\r>");
+    f.Answer("\r\rOBDII  v1.5\r\r>");
+    f.Answer("?\r\r>");
     EXPECT_TRUE(f.Logged("Interface non reconnue : « OBDII  v1.5 »."));
     EXPECT_EQ(f.log.lines.back(), "Echec de l'initialisation.");
     EXPECT_EQ(f.disconnects, 1);

@@ -116,10 +116,9 @@ TEST_P(AnswerFacts, EachAnswerTellsWhatItEstablishedAndCarried) {
   const Case& c = GetParam();
   FakeSessionLog log;
   RecordingSender sender;
-  FakeSessionView view;
-  int disconnects = 0;
+  int failures = 0;  // answers that said the set-up failed
   const std::unique_ptr<FamilyDialogue> dialogue =
-      c.family().makeDialogue(AdapterContext{log, sender, view, [&] { ++disconnects; }});
+      c.family().makeDialogue(AdapterContext{log, sender});
   dialogue->SetBaudRate(c.baudRate);
   dialogue->Start();
   LinkFacts gathered;
@@ -130,10 +129,11 @@ TEST_P(AnswerFacts, EachAnswerTellsWhatItEstablishedAndCarried) {
       EXPECT_EQ(LinkFactsText(meaning.link), e.established) << testing::PrintToString(e.answer);
       EXPECT_EQ(meaning.channels.engineSpeed, e.rpm) << testing::PrintToString(e.answer);
       gathered.Take(meaning.link);
+      if (meaning.link.setup == LinkSetup::kFailed) ++failures;
     }
   }
   EXPECT_EQ(LinkFactsText(gathered), c.gathered);
-  EXPECT_EQ(disconnects, gathered.setup == LinkSetup::kFailed ? 1 : 0);
+  EXPECT_EQ(failures, gathered.setup == LinkSetup::kFailed ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogues, AnswerFacts, testing::ValuesIn(kCases),

@@ -724,3 +724,14 @@ TEST_F(Elm327LogicTest, LongAnswersAreCutOnTheElm327RoadAndOverANetwork) {
 }
 
 }  // namespace
+
+// A set-up the bus refuses ends the session once its answer is handled.
+TEST_F(Elm327LogicTest, SetUpTheBusRefusesEndsTheSession) {
+  logic.Connect();
+  Answer("atz\r\rELM327 v1.5\r\r>");
+  Answer("ate0\rUNABLE TO CONNECT\r\r>");
+  EXPECT_EQ(Count("Echec de l'initialisation."), 1u);
+  EXPECT_EQ(logic.phase(), LinkPhase::kIdle);
+  EXPECT_EQ(logic.link().setup, LinkSetup::kFailed);
+  EXPECT_FALSE(port.open);
+}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "adapter/AnswerShape.h"
 #include "link/PollReflex.h"
 
 namespace {
@@ -20,7 +21,7 @@ class PollReflexCases : public testing::TestWithParam<ReflexCase> {};
 TEST_P(PollReflexCases, RepeatsOnlyAnAnswerOfTheLastEngineSpeedAnswersShape) {
   const ReflexCase& c = GetParam();
   PollReflex reflex;
-  reflex.Arm(c.shape, "\r");
+  reflex.Arm(AnswerShape(c.shape, "\r"));
   std::optional<std::string> request;
   for (const std::string& bytes : c.reads) request = reflex.Read(bytes);
   EXPECT_EQ(request.value_or("none"), c.repeats ? "\r" : "none") << c.what;
@@ -63,10 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PollReflex, DisarmedOrResetItLeavesEveryAnswerToTheLoop) {
   PollReflex reflex;
   EXPECT_FALSE(reflex.Read(kSpaced));  // never armed
-  reflex.Arm(kSpaced, "\r");
+  reflex.Arm(AnswerShape(kSpaced, "\r"));
   reflex.Disarm();
   EXPECT_FALSE(reflex.Read(kSpaced));
-  reflex.Arm(kSpaced, "\r");
+  reflex.Arm(AnswerShape(kSpaced, "\r"));
   reflex.Read("41 0C");
   reflex.Reset();  // a new line: what came before is not the start of an answer
   EXPECT_FALSE(reflex.Read(kSpaced));
@@ -76,17 +77,17 @@ TEST(PollReflex, DisarmedOrResetItLeavesEveryAnswerToTheLoop) {
 // waits for the loop, which arms again once it has seen the first.
 TEST(PollReflex, RepeatsOneAnswerAheadOfTheLoopAndFramesEachAtItsPrompt) {
   PollReflex reflex;
-  reflex.Arm(kSpaced, "010C1\r");
+  reflex.Arm(AnswerShape(kSpaced, "010C1\r"));
   EXPECT_EQ(reflex.Read("41 0C 00 10 \r\r>"), "010C1\r");
   EXPECT_FALSE(reflex.Read("41 0C 00 20 \r\r>"));  // the first is not seen yet
-  reflex.Arm("41 0C 00 10 \r\r>", "010C1\r");
+  reflex.Arm(AnswerShape("41 0C 00 10 \r\r>", "010C1\r"));
   EXPECT_FALSE(reflex.Read("STOPPED\r\r>"));
   EXPECT_EQ(reflex.Read("41 0C 00 30 \r\r>"), "010C1\r");
 }
 
 TEST(PollReflex, AFloodWithoutPromptIsNotKeptAndMatchesNothing) {
   PollReflex reflex;
-  reflex.Arm(kSpaced, "\r");
+  reflex.Arm(AnswerShape(kSpaced, "\r"));
   for (int i = 0; i < 1000; ++i) EXPECT_FALSE(reflex.Read(std::string(4096, '4')));
   EXPECT_FALSE(reflex.Read("\r>"));
   EXPECT_TRUE(reflex.Read(kSpaced));

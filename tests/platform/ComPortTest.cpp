@@ -13,6 +13,7 @@
 #include "Fakes.h"
 #include "PseudoTerminal.h"
 #include "RecordingEvents.h"
+#include "adapter/AnswerShape.h"
 #include "platform/ComPort.h"
 #include "platform/EventGuard.h"
 #include "platform/SerialDevice.h"
@@ -97,7 +98,7 @@ TEST_F(ComPortTest, CloseFromInsideThePromptStep) {
 TEST_F(ComPortTest, RepeatGoesOutWhileTheWindowIsBusyAndTheAnswerSaysSo) {
   clock.steadyUs = 4'200;
   port.Open(pty.SlavePath());
-  port.ArmRepeat("41 0C 1A F8 \r\r>", "\r");
+  port.ArmRepeat(AnswerShape("41 0C 1A F8 \r\r>", "\r"));
   pty.Write("41 0C 1B 00 \r\r>");
   EXPECT_EQ(pty.Read(5000, "\r"), "\r");  // no event was run meanwhile
   port.DisarmRepeat();
@@ -113,10 +114,10 @@ TEST_F(ComPortTest, RepeatGoesOutWhileTheWindowIsBusyAndTheAnswerSaysSo) {
 // next answer's bytes, coming meanwhile, are handed on after it, apart.
 TEST_F(ComPortTest, APromptWhoseRepeatWentOutIsHandedOnBeforeTheNextAnswer) {
   port.Open(pty.SlavePath());
-  port.ArmRepeat("41 0C 1A F8 \r\r>", "\r");
+  port.ArmRepeat(AnswerShape("41 0C 1A F8 \r\r>", "\r"));
   pty.Write("41 0C 1B 00 \r\r>");
   EXPECT_EQ(pty.Read(5000, "\r"), "\r");
-  port.ArmRepeat("41 0C 1A F8 \r\r>", "\r");  // as the loop does for the next answer
+  port.ArmRepeat(AnswerShape("41 0C 1A F8 \r\r>", "\r"));  // as the loop does for the next answer
   pty.Write("41 0C 1B 10 \r\r>");
   EXPECT_EQ(pty.Read(5000, "\r"), "\r");
   ASSERT_TRUE(RunUntil([&] { return events.answers.size() == 2; }));
@@ -129,7 +130,7 @@ TEST_F(ComPortTest, APromptWhoseRepeatWentOutIsHandedOnBeforeTheNextAnswer) {
 // on its own: the loop sees the answers first, as without the reflex.
 TEST_F(ComPortTest, AHeldDeliveryStopsTheRepeats) {
   port.Open(pty.SlavePath());
-  port.ArmRepeat("41 0C 1A F8 \r\r>", "\r");
+  port.ArmRepeat(AnswerShape("41 0C 1A F8 \r\r>", "\r"));
   std::vector<std::string> written;
   events.onFlag = [&] {
     if (events.answers.size() != 1) return;
@@ -162,7 +163,7 @@ TEST_F(ComPortTest, QueuedReadsLeaveTheEventLoopRoomBetweenThem) {
     // Busy: three more answers come, each read and handed on apart (its
     // repeat tells that the line's thread has read it).
     for (const char* next : {"41 0C 1B 00 \r\r>", "41 0C 1B 10 \r\r>", "41 0C 1B 20 \r\r>"}) {
-      port.ArmRepeat("41 0C 1A F8 \r\r>", "\r");
+      port.ArmRepeat(AnswerShape("41 0C 1A F8 \r\r>", "\r"));
       pty.Write(next);
       ASSERT_EQ(pty.Read(5000, "\r"), "\r");
     }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Fakes.h"
-#include "acquisition/AcquisitionControl.h"
 #include "acquisition/PollingLoop.h"
 #include "acquisition/RequestLine.h"
 #include "acquisition/SpeedSampler.h"
 #include "adapter/elm323/Elm323Dialogue.h"
 #include "adapter/elm323/LinkState.h"
+#include "core/AcquisitionControl.h"
 
 // The acquisition operations, the polling loop and the sampler over fakes,
 // the link proved.
@@ -21,7 +21,12 @@ struct AcquisitionFixture {
 
   int LinkState() const { return dialogue.linkState(); }
   // An engine-speed answer's filtered text as the dialogue hands it on.
-  void TakeSpeed(std::string_view filtered) { loop.Take(AnswerMeaning::EngineSpeed(filtered)); }
+  // Each is followed as the core follows it.
+  void TakeSpeed(std::string_view filtered) {
+    acquisition.Follow(loop.Take(AnswerMeaning::EngineSpeed(filtered)));
+  }
+  void Answer(std::string_view answer) { acquisition.Follow(loop.HandleAnswer(answer)); }
+  void Take(const AnswerMeaning& meaning) { acquisition.Follow(loop.Take(meaning)); }
 
   SampleStore store;
   LinkCounters counters;
@@ -31,8 +36,8 @@ struct AcquisitionFixture {
   FakeClock clock;
   FakeSessionView view;
   FakeSelectionFrame frame;
-  Elm323Dialogue dialogue{AdapterContext{log, requests, view, {}}};
-  SpeedSampler sampler{store, view, clock};
+  Elm323Dialogue dialogue{AdapterContext{log, requests}};
+  SpeedSampler sampler{store, clock};
   PollingLoop loop{dialogue, requests, log, counters, sampler};
   AcquisitionControl acquisition{loop, sampler, dialogue, store, log, clock, view, frame};
   int chartsDrawn = 0;

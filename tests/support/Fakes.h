@@ -123,9 +123,7 @@ class FakeSerialPort : public SerialPort {
     writes.emplace_back(text);
     if (onWrite) onWrite(text);
   }
-  void ArmRepeat(std::string_view answer, std::string_view request) override {
-    reflex.Arm(answer, request);
-  }
+  void ArmRepeat(const RepeatShape& shape) override { reflex.Arm(shape); }
   void DisarmRepeat() override { reflex.Disarm(); }
 
   // One wake-up of the port with these bytes, in the platform's order; the

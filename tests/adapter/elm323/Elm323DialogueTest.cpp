@@ -6,7 +6,9 @@
 
 namespace {
 
-// A dialogue wired to fakes; the disconnect acts as the session's does.
+// A dialogue wired to fakes; what its answers report is acted on as the
+// core and the session act on it: a failed set-up disconnects, the link
+// proved is shown.
 struct DialogueFixture {
   // The lines appended after the trace line of the last answer.
   std::vector<std::string> LinesAfterTrace(size_t before) const {
@@ -18,16 +20,19 @@ struct DialogueFixture {
     const AnswerMeaning m = dialogue.HandleAnswer(answer);
     if (m.kind == AnswerMeaning::Kind::kEngineSpeed) speedAnswers.push_back("410C" + m.field);
     if (m.kind == AnswerMeaning::Kind::kWrongPid) speedAnswers.emplace_back("wrong PID");
+    if (m.link.setup == LinkSetup::kReady) view.ShowPhase(LinkPhase::kReady);
+    if (m.link.setup == LinkSetup::kFailed) Disconnect();
+  }
+  void Disconnect() {
+    log.Append("Fermeture du port...");
+    dialogue.SetPhase(LinkPhase::kIdle);
+    view.phase = LinkPhase::kIdle;
   }
 
   FakeSessionLog log;
   RecordingSender sender;
   FakeSessionView view;
-  Elm323Dialogue dialogue{AdapterContext{log, sender, view, [this] {
-                                           log.Append("Fermeture du port...");
-                                           dialogue.SetPhase(LinkPhase::kIdle);
-                                           view.phase = LinkPhase::kIdle;
-                                         }}};
+  Elm323Dialogue dialogue{AdapterContext{log, sender}};
   // The engine speeds, and the wrong PIDs the polling loop asks again for.
   std::vector<std::string> speedAnswers;
 };

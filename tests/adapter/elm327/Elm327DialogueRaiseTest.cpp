@@ -20,6 +20,7 @@ struct RaiseFixture {
   std::string Answer(std::string_view raw) {
     line.sent.clear();
     meaning = dialogue.HandleAnswer(raw);
+    if (meaning.link.setup == LinkSetup::kFailed) ++disconnects;  // as the core acts on it
     return line.sent;
   }
   std::string Bytes(std::string_view raw) {
@@ -58,9 +59,8 @@ struct RaiseFixture {
 
   FakeSessionLog log;
   FakeSerialLine line;
-  FakeSessionView view;
   int disconnects = 0;
-  Elm327Dialogue dialogue{AdapterContext{log, line, view, [this] { ++disconnects; }, &line}};
+  Elm327Dialogue dialogue{AdapterContext{log, line, &line}};
   AnswerMeaning meaning;
 };
 

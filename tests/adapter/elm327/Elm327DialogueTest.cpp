@@ -9,7 +9,9 @@
 
 namespace {
 
-// A dialogue wired to fakes; the disconnect is recorded.
+// A dialogue wired to fakes; what its answers report is acted on as the
+// core acts on it: a failed set-up counted as a disconnect, the link proved
+// shown.
 struct Elm327Fixture {
   // The bytes sent and the lines logged after the trace line, for one answer.
   struct Outcome {
@@ -22,6 +24,8 @@ struct Elm327Fixture {
     const std::size_t before = log.lines.size();
     const AnswerMeaning m = dialogue.HandleAnswer(raw);
     if (m.kind == AnswerMeaning::Kind::kEngineSpeed) speedAnswers.push_back("410C" + m.field);
+    if (m.link.setup == LinkSetup::kFailed) ++disconnects;
+    if (m.link.setup == LinkSetup::kReady) view.ShowPhase(LinkPhase::kReady);
     return {sender.sent, {log.lines.begin() + static_cast<long>(before) + 1, log.lines.end()}};
   }
 
@@ -30,7 +34,7 @@ struct Elm327Fixture {
   FakeSessionView view;
   int disconnects = 0;
   std::vector<std::string> speedAnswers;
-  Elm327Dialogue dialogue{AdapterContext{log, sender, view, [this] { ++disconnects; }}};
+  Elm327Dialogue dialogue{AdapterContext{log, sender}};
 };
 
 struct Exchange {

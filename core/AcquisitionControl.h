@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "acquisition/PollingEvents.h"
+#include "acquisition/LoopOutcome.h"
 #include "acquisition/PollingLoop.h"
 #include "acquisition/SpeedSampler.h"
 #include "adapter/AdapterDialogue.h"
@@ -15,7 +15,7 @@
 
 // Observation and capture: "Observer", "Démarrer", "Stopper", over the
 // polling loop and the sampler.
-class AcquisitionControl : private PollingEvents {
+class AcquisitionControl {
  public:
   using DrawRunChart = std::function<void()>;
 
@@ -41,6 +41,12 @@ class AcquisitionControl : private PollingEvents {
   // The link closed or lost: a running observation or capture ends as a
   // stop ends it.
   void End();
+  // What a handling of the loop led to, as far as observing and capturing
+  // go, once it has returned: what the sampler took is shown (the gauge, its
+  // scale, the live values), a full store stops the capture and says so; a
+  // capture started while the last answer was on its way observes once the
+  // link is ready again, before what else waited for the line.
+  void Follow(const LoopOutcome& outcome);
 
   bool PollRequestPending() const { return loop_.RequestPending(); }
   bool observing() const { return loop_.polling(); }
@@ -49,8 +55,8 @@ class AcquisitionControl : private PollingEvents {
   std::int64_t captureStartSteadyUs() const { return sampler_.captureStartSteadyUs(); }
 
  private:
-  void StoreFull() override;
-  void ReadyAgain() override;
+  void StoreFull();
+  void ReadyAgain();
 
   PollingLoop& loop_;
   SpeedSampler& sampler_;

@@ -1,4 +1,4 @@
-#include "acquisition/AcquisitionControl.h"
+#include "core/AcquisitionControl.h"
 
 #include "acquisition/RunSummary.h"
 
@@ -13,9 +13,7 @@ AcquisitionControl::AcquisitionControl(PollingLoop& loop, SpeedSampler& sampler,
       log_(log),
       clock_(clock),
       view_(view),
-      frame_(frame) {
-  loop_.SetEvents(this);
-}
+      frame_(frame) {}
 
 void AcquisitionControl::Observe() {
   if (adapter_.Phase() != LinkPhase::kReady) return;
@@ -51,7 +49,7 @@ bool AcquisitionControl::StartCapture() {
 
 void AcquisitionControl::StopCapture() {
   Stop();
-  loop_.ReturnToReadyWhenIdle();
+  Follow(loop_.ReturnToReadyWhenIdle());
 }
 
 void AcquisitionControl::Stop() {
@@ -72,6 +70,17 @@ void AcquisitionControl::End() {
   if (loop_.polling() || sampler_.capturing()) Stop();
 }
 
+void AcquisitionControl::Follow(const LoopOutcome& outcome) {
+  if (outcome.gaugeWidened) view_.ShowEngineSpeedScale(sampler_.gaugeMax() * 10);
+  if (outcome.engineSpeed) view_.ShowEngineSpeed(*outcome.engineSpeed);
+  if (outcome.liveChanged) view_.ShowLiveChannels(sampler_.live());
+  if (outcome.storeFull) {
+    StoreFull();
+    Follow(loop_.RepeatAfterFullStore());
+  }
+  if (outcome.readyAgain) ReadyAgain();
+}
+
 void AcquisitionControl::StoreFull() {
   Stop();
   view_.ShowMessage("Tampon d'acquisition plein !!");
@@ -79,4 +88,5 @@ void AcquisitionControl::StoreFull() {
 
 void AcquisitionControl::ReadyAgain() {
   if (sampler_.capturing()) Observe();
+  Follow(loop_.LineFree());
 }
