@@ -14,6 +14,8 @@ AdapterFinder::AdapterFinder(std::span<const AdapterFamily> families, const Adap
 void AdapterFinder::Start() {
   current_ = 0;
   lineErrorExplained_ = false;
+  resetUnansweredAt_ = 0;
+  searchedAgain_ = false;
   Current().Start();
   step_ = Step::kFirstTry;
   Wait(kFirstTryMs);
@@ -81,6 +83,7 @@ bool AdapterFinder::AlarmRang() {
     attempt_ = 0;
     return TryNextSpeed();
   }
+  if (step_ == Step::kReset) resetUnansweredAt_ = attempts_[attempt_].baudRate;
   if (step_ == Step::kProbe || step_ == Step::kReset) {
     ++attempt_;
     return TryNextSpeed();
@@ -88,7 +91,20 @@ bool AdapterFinder::AlarmRang() {
   return true;
 }
 
+// A chip answered a probe but not after its reset: a reset takes a chip
+// whose speed was raised back to its default, where the search finds it.
+void AdapterFinder::SearchAgain() {
+  searchedAgain_ = true;
+  log_.Append("L'interface a répondu à " + std::to_string(resetUnansweredAt_) +
+              " bauds, plus après sa réinitialisation : elle est revenue à sa vitesse par "
+              "défaut, nouvelle recherche.");
+  attempt_ = 0;
+}
+
 bool AdapterFinder::TryNextSpeed() {
+  if (attempt_ >= attempts_.size() && resetUnansweredAt_ != 0 && !searchedAgain_) {
+    SearchAgain();
+  }
   if (attempt_ >= attempts_.size()) {
     step_ = Step::kIdle;
     log_.Append("Aucune interface trouvée (essayé à " + SpeedList() +

@@ -85,6 +85,7 @@ class AdapterFinder : public AdapterDialogue {
   void ProbeAnswered(std::string_view answer);
   AnswerMeaning ResetAnswered(std::string_view answer);
   bool TryNextSpeed();
+  void SearchAgain();
   void Found();
   void Wait(int milliseconds);
   std::string SpeedList() const;
@@ -101,4 +102,9 @@ class AdapterFinder : public AdapterDialogue {
   Step step_ = Step::kIdle;
   std::size_t attempt_ = 0;
   bool lineErrorExplained_ = false;  // at the speed tried now
+  // A chip left at a raised speed answers the probe there, and its reset
+  // takes it back to its default speed: once every speed is tried, the
+  // search starts over, once.
+  int resetUnansweredAt_ = 0;  // the speed of a probe answered, its reset not; 0: none
+  bool searchedAgain_ = false;
 };

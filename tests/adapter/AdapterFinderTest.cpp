@@ -203,6 +203,41 @@ TEST(AdapterFinderTest, NoAnswerAtAnySpeedSaysWhatWasTriedAndDisconnects) {
   EXPECT_FALSE(f.alarm.running);
 }
 
+// A chip left at a raised speed (the program stopped before its disconnect)
+// answers the probe at 500000 baud, and its reset takes it back to its
+// default: once every speed is tried the search starts over, and finds it.
+TEST(AdapterFinderTest, ChipLeftAtARaisedSpeedIsFoundAgainAtItsDefault) {
+  FinderFixture f;
+  f.Ring();
+  for (int i = 0; i < 5; ++i) f.Ring();  // 38400 .. 230400: silence
+  ASSERT_EQ(f.speeds.back(), 500000);
+  f.Answer("?\r\r>");
+  f.Ring();  // the banner comes at 38400, unread at 500000
+  EXPECT_TRUE(
+      f.Logged("L'interface a répondu à 500000 bauds, plus après sa réinitialisation : "
+               "elle est revenue à sa vitesse par défaut, nouvelle recherche."));
+  EXPECT_EQ(f.speeds, (std::vector<int>{38400, 115200, 57600, 19200, 230400, 500000, 38400}));
+  f.Answer("?\r\r>");
+  EXPECT_EQ(LinkFactsText(f.Answer("atz\r\r\rELM327 v1.5\r\r>").link),
+            "interface: ELM327 v1.5 @ 38400");
+  EXPECT_EQ(f.disconnects, 0);
+}
+
+// Once only: a chip that answers every probe and never its reset ends the
+// search after a second pass.
+TEST(AdapterFinderTest, ResetNeverAnsweredEndsTheSearchAfterOneMorePass) {
+  FinderFixture f;
+  f.Ring();
+  for (std::size_t i = 0; i < 2 * f.finder.SearchedSpeedCount(); ++i) {
+    f.Answer("?\r\r>");
+    f.Ring();  // no banner
+  }
+  EXPECT_EQ(f.speeds.size(), 2 * f.finder.SearchedSpeedCount());
+  EXPECT_TRUE(f.log.lines.back().starts_with("Aucune interface trouvée"));
+  EXPECT_EQ(f.disconnects, 1);
+  EXPECT_FALSE(f.alarm.running);
+}
+
 // A Wi-Fi adapter has no serial speed to search: its banner names the link,
 // and silence ends the connection after the first wait.
 TEST(AdapterFinderTest, OverANetworkThereIsNoSpeedToSearch) {
