@@ -51,8 +51,13 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 OBD2VANTREL_DEVICE_DIR=$work/devices "$bin/obd2vantrel" >"$work/program.out" 2>&1 &
 pids+=($!)
-window=$(timeout 30 xdotool search --sync --name '^OBD2Vantrel' | head -n1) ||
+# The main window by its caption, once shown; looked up again a moment later,
+# as the first window found may be one Qt made while starting and let go.
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^OBD2Vantrel Beta' | head -n1) ||
   fail "la fenêtre ne s'ouvre pas"
+sleep 1
+window=$(timeout 10 xdotool search --sync --onlyvisible --name '^OBD2Vantrel Beta' | head -n1) ||
+  fail "la fenêtre ne reste pas ouverte"
 
 # Coordinates in the window (its layout is fixed).
 click() {
