@@ -18,8 +18,10 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "programme installé : $*"
+  if [ -s "$work/program.out" ]; then sed 's/^/  programme : /' "$work/program.out"; fi
   exit 1
 }
+trap 'fail "échec de la commande de la ligne $LINENO"' ERR
 
 # OBD_INSTALLED_BIN (a folder, /usr/bin for the Debian package): the programs
 # already installed there are run, nothing is built or installed.
