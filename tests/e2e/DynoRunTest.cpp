@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 #include "WindowSession.h"
 #include "app/VehicleDialog.h"
@@ -72,8 +73,10 @@ TEST_P(DynoAtBaud, PeakWheelPowerWithinTwoPercentOfTheTruthAndCorrected) {
   EXPECT_NEAR(kw, truthKw, 0.02 * truthKw);
   // Each figure rounded to 0.1 from the unrounded power.
   EXPECT_NEAR(Number(m.captured(2)), kw / 0.7355, 0.05 / 0.7355 + 0.05);
-  // 30 °C and 97 kPa of dry air: J1349's factor 1.035.
-  EXPECT_NEAR(Number(m.captured(3)), kw * 1.035, 0.05 * 1.035 + 0.05);
+  // 30 °C and 97 kPa of dry air: J1349's factor, 1.0346 (logged 1,035); both
+  // powers rounded to 0.1.
+  const double factor = 1.176 * (99.0 / 97.0) * std::sqrt((273.15 + 30.0) / 298.0) - 0.176;
+  EXPECT_NEAR(Number(m.captured(3)), kw * factor, 0.05 * factor + 0.05);
   EXPECT_TRUE(LogLines().filter("Accélération incomplète").isEmpty());
 }
 
