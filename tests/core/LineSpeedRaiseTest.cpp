@@ -64,7 +64,7 @@ TEST_F(LineSpeedRaiseTest, NotRaisedWhereTheLineMayNotBe) {
     bool wanted;
   };
   for (const Case& c : {Case{"rfcomm0", true, true}, Case{"/dev/rfcomm1", true, true},
-                        Case{"192.168.0.10:35000", false, true}, Case{"ttyUSB0", true, false}}) {
+                        Case{"127.0.0.1:35000", false, true}, Case{"ttyUSB0", true, false}}) {
     LogicFixture f;
     f.logic.SetSpeedRaiseWanted(c.wanted);
     f.port.lineSpeed = c.serial;
