@@ -97,9 +97,14 @@ std::optional<EcuReply> VehicleEcu::Answer(const std::vector<std::uint8_t>& requ
     return EcuReply{{kNegativeAnswer, kService01, kWrongFormat}, std::nullopt, {}, std::nullopt};
   }
   if (request.size() > 2 && config_.multiPid == CarConfig::MultiPid::kSilent) return std::nullopt;
+  // The car's time starts at the first engine-speed request every ECU hears,
+  // also one that leaves engine speed to another (a gearbox's vehicle speed
+  // follows the same pull).
+  if (!origin_ && std::find(request.begin() + 1, request.end(), kPidRpm) != request.end()) {
+    origin_ = atUs;
+  }
   const std::vector<std::uint8_t> pids = AnsweredPids(request);
   if (pids.empty()) return std::nullopt;
-  if (!origin_ && std::find(pids.begin(), pids.end(), kPidRpm) != pids.end()) origin_ = atUs;
   const std::int64_t since = atUs - origin_.value_or(atUs);
   EcuReply reply;
   reply.data = {kPositiveAnswer};

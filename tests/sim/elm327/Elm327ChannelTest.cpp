@@ -312,3 +312,30 @@ TEST_P(Elm327ChannelPull, SpeedAndThrottleFollowThePull) {
 INSTANTIATE_TEST_SUITE_P(WideOpenReads, Elm327ChannelPull, testing::Values(100, 85));
 
 }  // namespace
+
+// The split car's gearbox follows the pull its engine makes: asked alone
+// beside the engine's speed requests, as a program asks it, its vehicle
+// speed is the engine speed's in the gear, not its value at the start.
+TEST(Elm327ChannelSplit, GearboxSpeedFollowsTheEnginesPull) {
+  Elm327Driver sim(SplitCar());
+  sim.Connect();
+  const std::int64_t endUs = sim.nowUs + CarModel().CycleUs();
+  for (int i = 0; sim.nowUs < endUs; ++i) sim.Exchange(i % 10 == 9 ? "010d1\r" : "010c1\r");
+  const CarModel car;
+  const double kmhPerRpm = car.SpeedKmhAt(0) / car.RpmAt(0);
+  std::optional<double> lastRpm;
+  double lowest = 1e9;
+  double highest = 0.0;
+  int speeds = 0;
+  for (const TruthExchange& e : sim.model.Truth().Exchanges()) {
+    if (e.command == "010c1" && e.rpm) lastRpm = e.rpm;
+    if (e.command != "010d1" || !lastRpm) continue;
+    ASSERT_TRUE(e.channels.speedKmh);
+    EXPECT_NEAR(*e.channels.speedKmh, *lastRpm * kmhPerRpm, 3.0);  // whole km/h, an exchange on
+    lowest = std::min(lowest, *e.channels.speedKmh);
+    highest = std::max(highest, *e.channels.speedKmh);
+    ++speeds;
+  }
+  EXPECT_GT(speeds, 20);
+  EXPECT_GT(highest - lowest, 50.0);
+}
