@@ -69,6 +69,15 @@ std::string Conditions(const WheelPowerCurve& c, char separator) {
   return text + ", " + Decimal(c.massKg, 0, separator) + " kg";
 }
 
+// A plain text under the chart, wrapped, named for screen readers.
+QLabel* TextUnder(const QString& accessibleName, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setAccessibleName(accessibleName);
+  label->setWordWrap(true);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
 std::string DefaultSaid(bool isDefault) {
   return isDefault ? " (défaut)" : "";
 }
@@ -82,20 +91,11 @@ PowerView::PowerView(QWidget* parent) : QDialog(parent) {
   view_->setRenderHint(QPainter::Antialiasing);
   view_->setAccessibleName("Courbes de puissance et de couple");
   view_->setMinimumSize(760, 420);
-  peaks_ = new QLabel(this);
-  peaks_->setAccessibleName("Maxima de puissance et de couple");
-  peaks_->setWordWrap(true);
-  peaks_->setTextFormat(Qt::PlainText);
-  partial_ = new QLabel(this);
-  partial_->setAccessibleName("Accélération incomplète");
-  partial_->setWordWrap(true);
-  partial_->setTextFormat(Qt::PlainText);
+  peaks_ = TextUnder("Maxima de puissance et de couple", this);
+  partial_ = TextUnder("Accélération incomplète", this);
   partial_->setStyleSheet("color: #c00000; font-weight: bold;");
   partial_->hide();
-  notes_ = new QLabel(this);
-  notes_->setAccessibleName("Conditions de la mesure");
-  notes_->setWordWrap(true);
-  notes_->setTextFormat(Qt::PlainText);
+  notes_ = TextUnder("Conditions de la mesure", this);
   status_ = new QLabel(this);
   status_->setAccessibleName("Fichier écrit");
   saveImage_ = new QPushButton("Enregistrer l'image", this);
