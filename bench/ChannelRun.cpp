@@ -38,6 +38,8 @@ ChannelRun::Capture ChannelRun::Run(const std::vector<std::string>& simulatorOpt
   TForm1 form;
   form.show();
   form.Logic().SetChannelsWanted(channels);
+  // The rows measure the channels at the line's named speed, not raised.
+  form.Logic().SetSpeedRaiseWanted(false);
   FormDriver driver(form);
   driver.Connect(sim.DevicePath());
   driver.Capture(samples, TimeoutMs(samples));
