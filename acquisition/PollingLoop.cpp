@@ -28,27 +28,34 @@ void PollingLoop::Forget() {
   silent_ = false;
   outOfStep_ = false;
   resyncInFlight_ = false;
+  firstPending_ = false;
+  call_ = Call::kSpeed;
+  owed_ = false;
   link_ = {};
 }
 
+// A request given up may still answer: the first poll goes once it has.
 void PollingLoop::Start() {
   polling_ = true;
-  adapter_.SetPhase(LinkPhase::kObserving);
-  // A request given up may still answer: the first poll goes once it has.
-  if (requests_.GivenUp()) return;
-  SendRequest(adapter_.FirstPollRequest());
+  phase_ = LinkPhase::kObserving;
+  firstPending_ = true;
+  Next();
 }
 
 void PollingLoop::LinkClosed() {
-  adapter_.SetPhase(LinkPhase::kIdle);
+  phase_ = LinkPhase::kIdle;
+  adapter_.End();
 }
 
+// No set-up request is awaited any more.
 void PollingLoop::ForceReady() {
-  adapter_.SetPhase(LinkPhase::kReady);
+  requests_.Answered();
+  phase_ = LinkPhase::kReady;
 }
 
 void PollingLoop::Halt() {
   polling_ = false;
+  firstPending_ = false;
   requests_.DisarmRepeat();
 }
 
@@ -61,8 +68,8 @@ LoopOutcome PollingLoop::HandleAnswer(std::string_view answer,
 }
 
 // A set-up that failed sends nothing more: the session ends. A full store
-// and a return to ready end the handling too: what goes next goes once the
-// core acted on them (RepeatAfterFullStore, LineFree).
+// ends the handling too: its repeat goes once the core stopped the capture
+// (LineFree).
 void PollingLoop::Handle(std::string_view answer, std::optional<std::int64_t> arrivalSteadyUs,
                          std::string_view requestSent) {
   if (requests_.GivenUp()) return LateAnswer(answer, requestSent);
@@ -77,22 +84,15 @@ void PollingLoop::Handle(std::string_view answer, std::optional<std::int64_t> ar
     pollInFlight_ = true;
   }
   const bool capturing = sampler_.capturing();
-  const AnswerMeaning meaning = adapter_.HandleAnswer(answer);
+  const AnswerMeaning meaning = adapter_.HandleAnswer(answer, phase_);
   // A prompt with nothing before it may be one left over from a request
   // whose answer was taken without it: the interface may be busy still.
   if (meaning.interrupted || IsBlank(answer.substr(0, answer.rfind('>')))) outOfStep_ = true;
-  link_.Take(meaning.link);
-  outcome_.ready = meaning.link.setup == LinkSetup::kReady;
-  outcome_.setupFailed = meaning.link.setup == LinkSetup::kFailed;
-  if (outcome_.setupFailed) return;
+  if (!Established(meaning.link)) return;
   TakeMeaning(meaning);
   if (outcome_.storeFull) return;
   if (poll && capturing && !outcome_.stored) ++rejected_;
-  KeepPolling();
-  BackToReady();
-  if (outcome_.readyAgain) return;
-  SendHeldCommand();
-  ResumePolling();
+  Next();
   ArmRepeat(answer, meaning);
 }
 
@@ -101,25 +101,44 @@ void PollingLoop::Handle(std::string_view answer, std::optional<std::int64_t> ar
 // dialogue asks that one as the same repeat.
 void PollingLoop::ArmRepeat(std::string_view answer, const AnswerMeaning& meaning) {
   const bool repeating = meaning.kind == AnswerMeaning::Kind::kEngineSpeed && polling_ &&
-                         pollInFlight_ && !held_ && adapter_.Phase() == LinkPhase::kObserving &&
+                         pollInFlight_ && !held_ && phase_ == LinkPhase::kObserving &&
                          adapter_.NextRepeats();
   if (!repeating) return requests_.DisarmRepeat();
   requests_.ArmRepeat(AnswerShape(answer, adapter_.RepeatRequest()));
 }
 
+// What an answer established about the link, and where that leaves the
+// phase; false when the set-up failed and nothing more goes out.
+bool PollingLoop::Established(const LinkFacts& facts) {
+  link_.Take(facts);
+  phase_ = PhaseAfterAnswer(phase_, facts.setup);
+  outcome_.ready = facts.setup == LinkSetup::kReady;
+  outcome_.setupFailed = facts.setup == LinkSetup::kFailed;
+  return !outcome_.setupFailed;
+}
+
 LoopOutcome PollingLoop::Take(const AnswerMeaning& meaning) {
   outcome_ = {};
+  requests_.Answered();
   TakeMeaning(meaning);
+  if (!outcome_.storeFull) Next();
   return std::exchange(outcome_, {});
 }
 
+// What the answer calls for next: a wrong PID is asked again even once
+// stopped, as is the repeat of the sample that filled the store.
 void PollingLoop::TakeMeaning(const AnswerMeaning& meaning) {
-  if (meaning.kind == AnswerMeaning::Kind::kWrongPid) return SendRequest(adapter_.SpeedRequest());
+  call_ = Call::kSpeed;
+  owed_ = false;
+  if (meaning.kind == AnswerMeaning::Kind::kWrongPid) {
+    owed_ = true;
+    return;
+  }
   if (meaning.kind == AnswerMeaning::Kind::kChannels) {
     if (!polling_) return;
     outcome_.liveChanged = sampler_.TakeChannels(meaning.channels);
     outcome_.stored = true;
-    return SendRequest(adapter_.SpeedRequest());
+    return;
   }
   if (!polling_ || meaning.kind != AnswerMeaning::Kind::kEngineSpeed) return;
   AddCount(counters_.speedAnswers, 1);
@@ -135,14 +154,8 @@ void PollingLoop::TakeMeaning(const AnswerMeaning& meaning) {
   }
   outcome_.stored = taken.result == SpeedSampler::Result::kStored;
   outcome_.storeFull = taken.result == SpeedSampler::Result::kStoreFull;
-  // A full store's repeat goes once the capture has stopped (RepeatAfterFullStore).
-  if (!outcome_.storeFull) SendRequest(adapter_.RepeatRequest());
-}
-
-LoopOutcome PollingLoop::RepeatAfterFullStore() {
-  outcome_ = {};
-  SendRequest(adapter_.RepeatRequest());
-  return std::exchange(outcome_, {});
+  call_ = Call::kRepeat;
+  owed_ = outcome_.storeFull;
 }
 
 // An interface that abandons a request on any byte gets the command once
@@ -159,38 +172,49 @@ void PollingLoop::SendManualCommand(std::string_view command) {
 
 void PollingLoop::SendManual(std::string_view command) {
   log_.Append("Envoi de commande >" + Win1252ToUtf8(command));
-  adapter_.SetPhase(LinkPhase::kManualCommand);
+  phase_ = LinkPhase::kManualCommand;
   pollInFlight_ = false;
   outcome_.written = std::string(command) + "\r";
   requests_.Send(outcome_.written);
 }
 
-LoopOutcome PollingLoop::ReturnToReadyWhenIdle() {
-  outcome_ = {};
-  BackToReady();
-  return std::exchange(outcome_, {});
-}
-
 LoopOutcome PollingLoop::LineFree() {
   outcome_ = {};
-  GoOn();
+  Next();
   return std::exchange(outcome_, {});
 }
 
-void PollingLoop::BackToReady() {
-  if (adapter_.Phase() != LinkPhase::kObserving || polling_ || requests_.InFlight()) return;
-  adapter_.SetPhase(LinkPhase::kReady);
-  outcome_.readyAgain = true;
-}
-
-// While a manual command waits, the loop's next request gives way to it.
-void PollingLoop::SendRequest(std::string_view request) {
-  if (held_ && adapter_.Phase() == LinkPhase::kObserving) return;
-  // The line wrote it already, on the prompt just handled.
-  if (requests_.WrittenAhead()) {
-    pollInFlight_ = true;
+// The one decision of what the loop writes once a handling is over. A
+// request in flight (the line wrote it ahead, or a given-up one's grace
+// runs) holds everything. Stopped and answered, the link is ready again
+// (the core acts on that, then LineFree). A manual command that waited goes
+// before the loop's own requests. A chip set up again after a restart or a
+// manual command is polled again from the start.
+void PollingLoop::Next() {
+  const bool owed = std::exchange(owed_, false) && !held_;
+  if (requests_.InFlight()) return;
+  if (phase_ == LinkPhase::kObserving && !polling_ && !owed) {
+    phase_ = LinkPhase::kReady;
+    outcome_.readyAgain = true;
     return;
   }
+  if (held_) return SendManual(*std::exchange(held_, std::nullopt));
+  if (phase_ == LinkPhase::kReady && polling_ && adapter_.HoldsWhileBusy()) {
+    phase_ = LinkPhase::kObserving;
+    firstPending_ = true;
+  }
+  if (phase_ == LinkPhase::kObserving) Poll();
+}
+
+void PollingLoop::Poll() {
+  if (std::exchange(firstPending_, false)) return Write(adapter_.StartPolling());
+  const Call call = std::exchange(call_, Call::kSpeed);
+  Write(call == Call::kRepeat ? adapter_.RepeatRequest() : adapter_.SpeedRequest());
+}
+
+// Every request of the loop goes out here; one that would follow a line out
+// of step waits behind the lone CR that brings it back.
+void PollingLoop::Write(std::string_view request) {
   const bool inStep = !std::exchange(outOfStep_, false) || !adapter_.HoldsWhileBusy();
   if (!inStep && request.size() > 1) {
     resyncInFlight_ = true;
@@ -208,32 +232,7 @@ void PollingLoop::InStep(std::string_view answer) {
   resyncInFlight_ = false;
   requests_.Answered();
   silent_ = false;
-  adapter_.HandleAnswer(answer);
-  GoOn();
-}
-
-// One garbled or missing answer must not end a run: while observing, an
-// answer after which no request went out is followed by the engine-speed
-// request, which the interface's lone-CR repeats then carry on.
-void PollingLoop::KeepPolling() {
-  if (adapter_.Phase() == LinkPhase::kObserving && polling_ && !requests_.InFlight()) {
-    SendRequest(adapter_.SpeedRequest());
-  }
-}
-
-void PollingLoop::SendHeldCommand() {
-  if (!held_ || requests_.InFlight()) return;
-  const std::string command = std::move(*held_);
-  held_.reset();
-  SendManual(command);
-}
-
-// After a manual command that waited for the loop, or once a chip that
-// restarted is set up again, the loop goes on.
-void PollingLoop::ResumePolling() {
-  if (!adapter_.HoldsWhileBusy() || !polling_ || adapter_.Phase() != LinkPhase::kReady) return;
-  adapter_.SetPhase(LinkPhase::kObserving);
-  SendRequest(adapter_.FirstPollRequest());
+  if (Established(adapter_.HandleAnswer(answer, phase_).link)) Next();
 }
 
 // A prompt that never came (a hung clone, a ">" lost to noise, a stalled
@@ -255,19 +254,20 @@ void PollingLoop::TimedOut(std::string_view unfinished) {
     // the interface may still be busy with it.
     requests_.Answered();
     outOfStep_ = true;
-    return GoOn();
+    return Next();
   }
   if (adapter_.TakesSilence()) {
     requests_.Answered();
     pollInFlight_ = false;
-    return adapter_.FollowSilence();
+    if (adapter_.FollowSilence() == LinkSetup::kBegunAgain) phase_ = LinkPhase::kConnecting;
+    return;
   }
   if (resyncInFlight_) {
     resyncInFlight_ = false;
     outOfStep_ = true;
   }
   const std::string request = RequestName();
-  if (adapter_.Phase() == LinkPhase::kConnecting) {
+  if (phase_ == LinkPhase::kConnecting) {
     requests_.Answered();
     log_.Append("Pas de réponse de l'interface à " + request + ".");
     log_.Append("Echec de l'initialisation.");
@@ -284,10 +284,10 @@ void PollingLoop::TimedOut(std::string_view unfinished) {
   }
   requests_.GiveUp(kLateGraceMs);
   pollInFlight_ = false;
-  switch (adapter_.Phase()) {
+  switch (phase_) {
     case LinkPhase::kManualCommand:
       ReportSilence("la commande manuelle " + request);
-      adapter_.SetPhase(LinkPhase::kReady);
+      phase_ = LinkPhase::kReady;
       break;
     case LinkPhase::kObserving:
       if (polling_) ReportSilence("la requête " + request + " : nouvelle requête");
@@ -303,22 +303,14 @@ void PollingLoop::LateAnswer(std::string_view answer, std::string_view requestSe
   const std::string request = RequestName();
   requests_.Answered();
   silent_ = false;
-  adapter_.HandleAnswer(answer);
+  const bool goesOn = Established(adapter_.HandleAnswer(answer, phase_).link);
   log_.Append("Réponse à " + request + " arrivée après son délai : ignorée.");
   if (!requestSent.empty()) {
     // The line repeated the request on this prompt: that one is in flight.
     requests_.SentAhead(requestSent);
     pollInFlight_ = true;
   }
-  GoOn();
-}
-
-// The line is free again: what waited for it goes out.
-void PollingLoop::GoOn() {
-  SendHeldCommand();
-  KeepPolling();
-  BackToReady();
-  ResumePolling();
+  if (goesOn) Next();
 }
 
 std::string PollingLoop::RequestName() const {

@@ -1,23 +1,26 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "adapter/AdapterDialogue.h"
 #include "common/Alarm.h"
 #include "common/SerialLine.h"
 
 // The line as every request goes out on it: it knows whether a request is
 // in flight (sent, its prompt not yet back), and holds each one to the
-// deadline the adapter gives it, ringing the watchdog when it passes. A
+// deadline the adapter gives it in the link's phase, ringing the watchdog
+// when it passes. A
 // request given up at its deadline stays in flight for a grace: its prompt
 // may still come, and no other request goes out before it or the grace's end.
 class RequestLine : public SerialLine {
  public:
   RequestLine(SerialLine& line, Alarm* watchdog) : line_(line), watchdog_(watchdog) {}
 
-  // Whose deadlines the requests keep; set once the adapter exists.
-  void SetAdapter(const AdapterDialogue* adapter) { adapter_ = adapter; }
+  // The deadline of a request as it goes out, in milliseconds; 0 (or none
+  // set): it waits as long as it takes.
+  void SetDeadline(std::function<int()> deadlineMs) { deadlineMs_ = std::move(deadlineMs); }
 
   // Writes the request. The line's own repeat is disarmed first: armed for
   // the answer before, it must not answer this request's prompt too.
@@ -49,7 +52,7 @@ class RequestLine : public SerialLine {
  private:
   SerialLine& line_;
   Alarm* watchdog_;
-  const AdapterDialogue* adapter_ = nullptr;
+  std::function<int()> deadlineMs_;
   bool inFlight_ = false;
   bool givenUp_ = false;
   std::string lastRequest_;

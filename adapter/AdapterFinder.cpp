@@ -21,13 +21,13 @@ void AdapterFinder::Start() {
   Wait(kFirstTryMs);
 }
 
-AnswerMeaning AdapterFinder::HandleAnswer(std::string_view answer) {
+AnswerMeaning AdapterFinder::HandleAnswer(std::string_view answer, LinkPhase phase) {
   switch (step_) {
-    case Step::kFirstTry: return FirstTryAnswered(answer);
+    case Step::kFirstTry: return FirstTryAnswered(answer, phase);
     case Step::kProbe: ProbeAnswered(answer); break;
-    case Step::kReset: return ResetAnswered(answer);
+    case Step::kReset: return ResetAnswered(answer, phase);
     case Step::kIdle:
-    case Step::kFound: return Current().HandleAnswer(answer);
+    case Step::kFound: return Current().HandleAnswer(answer, phase);
   }
   return {};
 }
@@ -35,17 +35,17 @@ AnswerMeaning AdapterFinder::HandleAnswer(std::string_view answer) {
 // At 9600 baud: another family's banner takes that family's road, anything
 // else is the first family's, whose dialogue leaves its first step only on
 // its own banner.
-AnswerMeaning AdapterFinder::FirstTryAnswered(std::string_view answer) {
+AnswerMeaning AdapterFinder::FirstTryAnswered(std::string_view answer, LinkPhase phase) {
   for (std::size_t i = 1; i < families_.size(); ++i) {
     if (!families_[i].holdsBanner(answer)) continue;
     current_ = i;
     Current().SetBaudRate(line_.HasLineSpeed() ? kFirstBaudRate : 0);
     Current().Adopt();
-    const AnswerMeaning meaning = Current().HandleAnswer(answer);
+    const AnswerMeaning meaning = Current().HandleAnswer(answer, phase);
     Found();
     return meaning;
   }
-  const AnswerMeaning meaning = Current().HandleAnswer(answer);
+  const AnswerMeaning meaning = Current().HandleAnswer(answer, phase);
   if (Current().Detected()) Found();
   return meaning;
 }
@@ -62,8 +62,8 @@ void AdapterFinder::ProbeAnswered(std::string_view answer) {
   Wait(kResetMs);
 }
 
-AnswerMeaning AdapterFinder::ResetAnswered(std::string_view answer) {
-  const AnswerMeaning meaning = Current().HandleAnswer(answer);
+AnswerMeaning AdapterFinder::ResetAnswered(std::string_view answer, LinkPhase phase) {
+  const AnswerMeaning meaning = Current().HandleAnswer(answer, phase);
   if (Current().Detected()) Found();
   return meaning;
 }
@@ -159,18 +159,9 @@ void AdapterFinder::Wait(int milliseconds) {
   if (alarm_ != nullptr) alarm_->Start(milliseconds);
 }
 
-LinkPhase AdapterFinder::Phase() const {
-  if (step_ == Step::kProbe || step_ == Step::kReset) return LinkPhase::kConnecting;
-  return Current().Phase();
-}
-
-void AdapterFinder::SetPhase(LinkPhase phase) {
-  if (phase != LinkPhase::kIdle) {
-    Current().SetPhase(phase);
-    return;
-  }
+void AdapterFinder::End() {
   if (alarm_ != nullptr) alarm_->Stop();
   step_ = Step::kIdle;
-  for (auto& dialogue : dialogues_) dialogue->SetPhase(LinkPhase::kIdle);
+  for (auto& dialogue : dialogues_) dialogue->End();
   current_ = 0;
 }

@@ -35,10 +35,10 @@ class AdapterFinder : public AdapterDialogue {
                 SerialLine& line, Alarm* alarm);
 
   void Start() override;
-  AnswerMeaning HandleAnswer(std::string_view answer) override;
-  LinkPhase Phase() const override;
-  void SetPhase(LinkPhase phase) override;
-  std::string_view FirstPollRequest() const override { return Current().FirstPollRequest(); }
+  AnswerMeaning HandleAnswer(std::string_view answer, LinkPhase phase) override;
+  // No wait is kept, and every family's dialogue forgets the session.
+  void End() override;
+  std::string_view StartPolling() override { return Current().StartPolling(); }
   std::string_view SpeedRequest() const override { return Current().SpeedRequest(); }
   std::string_view RepeatRequest() const override { return Current().RepeatRequest(); }
   bool NextRepeats() const override { return Current().NextRepeats(); }
@@ -47,8 +47,8 @@ class AdapterFinder : public AdapterDialogue {
   }
   bool HoldsWhileBusy() const override { return Current().HoldsWhileBusy(); }
   // While the search runs, its own waits hold the requests.
-  int AnswerDeadlineMs() const override {
-    return Current().Detected() ? Current().AnswerDeadlineMs() : 0;
+  int AnswerDeadlineMs(LinkPhase phase) const override {
+    return Current().Detected() ? Current().AnswerDeadlineMs(phase) : 0;
   }
 
   void UnfinishedAnswer(std::string_view received) override {
@@ -58,7 +58,7 @@ class AdapterFinder : public AdapterDialogue {
     return step_ == Step::kFound ? Current().LeavingRequest() : std::string_view();
   }
   bool TakesSilence() const override { return step_ == Step::kFound && Current().TakesSilence(); }
-  void FollowSilence() override { Current().FollowSilence(); }
+  LinkSetup FollowSilence() override { return Current().FollowSilence(); }
 
   // The wait for an answer is over: false when the search found no
   // interface and the session must end.
@@ -81,9 +81,9 @@ class AdapterFinder : public AdapterDialogue {
     int baudRate;
   };
 
-  AnswerMeaning FirstTryAnswered(std::string_view answer);
+  AnswerMeaning FirstTryAnswered(std::string_view answer, LinkPhase phase);
   void ProbeAnswered(std::string_view answer);
-  AnswerMeaning ResetAnswered(std::string_view answer);
+  AnswerMeaning ResetAnswered(std::string_view answer, LinkPhase phase);
   bool TryNextSpeed();
   void SearchAgain();
   void Found();

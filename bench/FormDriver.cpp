@@ -49,6 +49,7 @@ std::string FormDriver::SetupText(const Obd2Vantrel& logic) {
   switch (logic.link().setup) {
     case LinkSetup::kReady: return "proved, then ended";
     case LinkSetup::kFailed: return "set-up failed";
+    case LinkSetup::kBegunAgain: return "set up again, not ready yet";
     case LinkSetup::kUnderWay: break;
   }
   return logic.phase() == LinkPhase::kConnecting ? "still connecting" : "no interface set up";

@@ -5,8 +5,10 @@
 
 #include "common/RecordedChannels.h"
 
-// Where the set-up of the link stands, as the answer that ended it tells.
-enum class LinkSetup { kUnderWay, kReady, kFailed };
+// Where the set-up of the link stands, as the answer that ended it tells;
+// kBegunAgain: the interface is set up again (it restarted, or a reset was
+// typed by hand), the link no longer proved.
+enum class LinkSetup { kUnderWay, kReady, kFailed, kBegunAgain };
 
 // The interface a connection found.
 struct FoundInterface {

@@ -2,13 +2,11 @@
 
 #include "acquisition/RunSummary.h"
 
-AcquisitionControl::AcquisitionControl(PollingLoop& loop, SpeedSampler& sampler,
-                                       AdapterDialogue& adapter, SampleStore& store,
+AcquisitionControl::AcquisitionControl(PollingLoop& loop, SpeedSampler& sampler, SampleStore& store,
                                        SessionLog& log, const Clock& clock, SessionView& view,
                                        SelectionFrame& frame)
     : loop_(loop),
       sampler_(sampler),
-      adapter_(adapter),
       store_(store),
       log_(log),
       clock_(clock),
@@ -16,7 +14,7 @@ AcquisitionControl::AcquisitionControl(PollingLoop& loop, SpeedSampler& sampler,
       frame_(frame) {}
 
 void AcquisitionControl::Observe() {
-  if (adapter_.Phase() != LinkPhase::kReady) return;
+  if (loop_.phase() != LinkPhase::kReady) return;
   log_.Append("Lancement de l'observation du régime moteur.");
   if (sampler_.capturing()) view_.ShowRecording(true);
   loop_.Start();
@@ -30,7 +28,7 @@ bool AcquisitionControl::StartCapture() {
       clock_.SteadyMicroseconds() - sampler_.captureStartSteadyUs() < kDoubleClickUs) {
     return false;
   }
-  const LinkPhase phase = adapter_.Phase();
+  const LinkPhase phase = loop_.phase();
   if (!loop_.polling() && phase != LinkPhase::kReady && phase != LinkPhase::kObserving) {
     log_.Append(
         "Capture impossible : l'interface n'est pas prête (connexion ou commande en cours).");
@@ -49,7 +47,7 @@ bool AcquisitionControl::StartCapture() {
 
 void AcquisitionControl::StopCapture() {
   Stop();
-  Follow(loop_.ReturnToReadyWhenIdle());
+  Follow(loop_.LineFree());
 }
 
 void AcquisitionControl::Stop() {
@@ -76,7 +74,7 @@ void AcquisitionControl::Follow(const LoopOutcome& outcome) {
   if (outcome.liveChanged) view_.ShowLiveChannels(sampler_.live());
   if (outcome.storeFull) {
     StoreFull();
-    Follow(loop_.RepeatAfterFullStore());
+    Follow(loop_.LineFree());
   }
   if (outcome.readyAgain) ReadyAgain();
 }

@@ -6,7 +6,6 @@
 #include "acquisition/LoopOutcome.h"
 #include "acquisition/PollingLoop.h"
 #include "acquisition/SpeedSampler.h"
-#include "adapter/AdapterDialogue.h"
 #include "common/Clock.h"
 #include "common/SampleStore.h"
 #include "common/SelectionFrame.h"
@@ -19,9 +18,8 @@ class AcquisitionControl {
  public:
   using DrawRunChart = std::function<void()>;
 
-  AcquisitionControl(PollingLoop& loop, SpeedSampler& sampler, AdapterDialogue& adapter,
-                     SampleStore& store, SessionLog& log, const Clock& clock, SessionView& view,
-                     SelectionFrame& frame);
+  AcquisitionControl(PollingLoop& loop, SpeedSampler& sampler, SampleStore& store, SessionLog& log,
+                     const Clock& clock, SessionView& view, SelectionFrame& frame);
 
   void SetDrawRunChart(DrawRunChart draw) { drawRunChart_ = std::move(draw); }
   // The separator of the numbers in the run's summary line.
@@ -60,7 +58,6 @@ class AcquisitionControl {
 
   PollingLoop& loop_;
   SpeedSampler& sampler_;
-  AdapterDialogue& adapter_;
   SampleStore& store_;
   SessionLog& log_;
   const Clock& clock_;

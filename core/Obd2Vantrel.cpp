@@ -16,7 +16,7 @@ Obd2Vantrel::Obd2Vantrel(const Obd2VantrelEnvironment& env)
       finder_(AdapterFamilies(), AdapterContext{log_, requests_, &requests_}, requests_, env.alarm),
       sampler_(store_, env.clock),
       loop_(finder_, requests_, log_, counters_, sampler_),
-      acquisition_(loop_, sampler_, finder_, store_, log_, env.clock, env.view, env.frame),
+      acquisition_(loop_, sampler_, store_, log_, env.clock, env.view, env.frame),
       statistics_(counters_, env.view, env.clock, session_),
       chart_(env.canvas, store_),
       selection_(env.frame, env.view, chart_, interval_, env.decimalSeparator),
@@ -27,7 +27,7 @@ Obd2Vantrel::Obd2Vantrel(const Obd2VantrelEnvironment& env)
       opener_(store_, *channels_, acquisition_, sampler_, log_, env.view, env.frame,
               env.decimalSeparator) {
   session_.SetListener(this);
-  requests_.SetAdapter(&finder_);
+  requests_.SetDeadline([this] { return finder_.AnswerDeadlineMs(loop_.phase()); });
   sampler_.SetChannelStore(channels_.get());
   finder_.SetChannelsWanted(true);
   // A family that bounds its answers, and any network link, which no serial
@@ -51,6 +51,7 @@ void Obd2Vantrel::Connect() {
 // Engine speed alone is said once the port is open, before the set-up.
 void Obd2Vantrel::PortOpened() {
   if (!channelsWanted_) log_.Append("Régime seul : les autres voies ne sont pas demandées.");
+  loop_.Connecting();
   finder_.Start();
 }
 

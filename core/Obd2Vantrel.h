@@ -109,7 +109,7 @@ class Obd2Vantrel : private SessionListener {
   // The link taken as proved without an interface (a hidden test control).
   void ForceReady();
 
-  LinkPhase phase() const { return finder_.Phase(); }
+  LinkPhase phase() const { return loop_.phase(); }
   // What the connection's answers established: interface, standard, protocol, set-up's end.
   const LinkFacts& link() const { return loop_.link(); }
   // The interface went away; "Déconnecter" ends the session.

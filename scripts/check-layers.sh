@@ -4,7 +4,7 @@
 # (adapter/elm323/, adapter/elm327/, ...) none of the other families' folders,
 # a simulated chip's folder (sim/elm323/, sim/elm327/) not the other chip's,
 # and only platform/ and app/ (besides tests and the benchmark) may include Qt;
-# outside adapter/, only the polling loop moves the link's phase.
+# only the polling loop holds and moves the link's phase.
 # Every include of ours names its folder ("link/SerialPort.h"), so that it can
 # be checked.
 set -euo pipefail
@@ -64,13 +64,14 @@ for layer in "${!allowed[@]}"; do
   done < <(find "$layer" -name '*.h' -print0 -o -name '*.cpp' -print0)
 done
 
-# The link's phase is moved by its owner, the polling loop, and by the
-# adapter's own steps (adapter/): nowhere else.
+# The link's phase is the polling loop's: it alone holds one and moves it;
+# the dialogues are handed it with each answer.
 while IFS= read -r found; do
-  echo "$found: only acquisition/PollingLoop.cpp and adapter/ move the link's phase"
+  echo "$found: only the polling loop (acquisition/PollingLoop) holds and moves the link's phase"
   status=1
-done < <(grep -rnE '\bSetPhase[[:space:]]*\(' --include='*.h' --include='*.cpp' "${!allowed[@]}" |
-  grep -vE '^(adapter/|acquisition/PollingLoop\.cpp:)' || true)
+done < <(grep -rnE '\bLinkPhase[[:space:]]+[A-Za-z]+_[[:space:]]*(=|;|\{)|\bSetPhase[[:space:]]*\(' \
+  --include='*.h' --include='*.cpp' "${!allowed[@]}" |
+  grep -vE '^acquisition/PollingLoop\.(h|cpp):' || true)
 # Below the core, what happened is reported, never acted on: neither an
 # adapter's dialogue nor the polling loop or the sampler shows anything or
 # ends the session; the core acts on what they return (core/Obd2Vantrel.cpp).

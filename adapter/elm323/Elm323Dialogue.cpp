@@ -27,27 +27,21 @@ void Elm323Dialogue::Adopt() {
   linkState_ = stResetSent;
 }
 
+void Elm323Dialogue::End() {
+  linkState_ = stIdle;
+}
+
 bool Elm323Dialogue::Detected() const {
   return linkState_ > stResetSent;
 }
 
-LinkPhase Elm323Dialogue::Phase() const {
-  switch (linkState_) {
-    case stIdle: return LinkPhase::kIdle;
-    case stReady: return LinkPhase::kReady;
-    case stObserving: return LinkPhase::kObserving;
-    case stManualCommand: return LinkPhase::kManualCommand;
-    default: return LinkPhase::kConnecting;
-  }
-}
-
-void Elm323Dialogue::SetPhase(LinkPhase phase) {
+// While connecting the set-up's own state; after it, the loop's phase.
+int Elm323Dialogue::TracedState(LinkPhase phase) const {
   switch (phase) {
-    case LinkPhase::kIdle: linkState_ = stIdle; break;
-    case LinkPhase::kConnecting: break;  // the dialogue's own steps say where it stands
-    case LinkPhase::kReady: linkState_ = stReady; break;
-    case LinkPhase::kObserving: linkState_ = stObserving; break;
-    case LinkPhase::kManualCommand: linkState_ = stManualCommand; break;
+    case LinkPhase::kReady: return stReady;
+    case LinkPhase::kObserving: return stObserving;
+    case LinkPhase::kManualCommand: return stManualCommand;
+    default: return linkState_;
   }
 }
 
@@ -56,10 +50,12 @@ std::string Elm323Dialogue::StandardLabel(std::string_view filtered) {
   return ObdStandardLabel(filtered.substr(13, 2));
 }
 
-AnswerMeaning Elm323Dialogue::HandleAnswer(std::string_view answer) {
+AnswerMeaning Elm323Dialogue::HandleAnswer(std::string_view answer, LinkPhase phase) {
+  // Past the connection the set-up is over, whatever step it had reached.
+  if (phase != LinkPhase::kIdle && phase != LinkPhase::kConnecting) linkState_ = stReady;
   const ClassifiedAnswer a = ClassifyAnswer(answer);
   context_.log.Append(a.lowerFiltered + " : " + std::string(TokenOf(a.answerClass)) + " " +
-                      std::to_string(linkState_));
+                      std::to_string(TracedState(phase)));
   const AnswerClass c = a.answerClass;
   bool handled = false;
   handled |= ResetAnswered(c);
@@ -67,14 +63,14 @@ AnswerMeaning Elm323Dialogue::HandleAnswer(std::string_view answer) {
   handled |= BusInitialised(a);
   handled |= FastInitAnswered(c);
   handled |= LinkProved(a);
-  handled |= ManualCommandAnswered(answer);
-  AnswerMeaning meaning = SpeedAnswer(a);
+  handled |= ManualCommandAnswered(answer, phase);
+  AnswerMeaning meaning = SpeedAnswer(a, phase);
   handled |= FirstInitFailed(c);
   handled |= SecondInitFailed(c);
-  handled |= EarlyData(c);
-  handled |= PollingAnswerChecked(a, meaning);
-  handled |= ErrorAnswerReported(c);
-  ReportUnhandled(handled);
+  handled |= EarlyData(c, phase);
+  handled |= PollingAnswerChecked(a, phase, meaning);
+  handled |= ErrorAnswerReported(c, phase);
+  ReportUnhandled(handled, phase);
   meaning.link = std::exchange(established_, {});
   return meaning;
 }
@@ -125,16 +121,16 @@ bool Elm323Dialogue::LinkProved(const ClassifiedAnswer& a) {
   return true;
 }
 
-bool Elm323Dialogue::ManualCommandAnswered(std::string_view raw) {
-  if (linkState_ != stManualCommand) return false;
+// The polling loop takes the link back to ready once the command is answered.
+bool Elm323Dialogue::ManualCommandAnswered(std::string_view raw, LinkPhase phase) {
+  if (TracedState(phase) != stManualCommand) return false;
   context_.log.Append("Réponse à la commande manuelle :");
   context_.log.Append(Win1252ToUtf8(raw));
-  linkState_ = stReady;
   return true;
 }
 
-AnswerMeaning Elm323Dialogue::SpeedAnswer(const ClassifiedAnswer& a) const {
-  if (linkState_ != stObserving || a.answerClass != AnswerClass::ANSW) return {};
+AnswerMeaning Elm323Dialogue::SpeedAnswer(const ClassifiedAnswer& a, LinkPhase phase) const {
+  if (TracedState(phase) != stObserving || a.answerClass != AnswerClass::ANSW) return {};
   return AnswerMeaning::EngineSpeed(a.filtered);
 }
 
@@ -153,8 +149,8 @@ bool Elm323Dialogue::SecondInitFailed(AnswerClass c) {
   return true;
 }
 
-bool Elm323Dialogue::EarlyData(AnswerClass c) {
-  if (linkState_ > stFastBusInitSent || c != AnswerClass::ANSW) return false;
+bool Elm323Dialogue::EarlyData(AnswerClass c, LinkPhase phase) {
+  if (TracedState(phase) > stFastBusInitSent || c != AnswerClass::ANSW) return false;
   context_.log.Append("Arrivée de données innatendues.");
   return true;
 }
@@ -162,8 +158,9 @@ bool Elm323Dialogue::EarlyData(AnswerClass c) {
 // A service-01 answer that is not an engine speed: the polling loop sends
 // the engine-speed request again, so the interface's last command is once
 // more the one the loop repeats.
-bool Elm323Dialogue::PollingAnswerChecked(const ClassifiedAnswer& a, AnswerMeaning& meaning) {
-  if (linkState_ != stObserving || a.answerClass != AnswerClass::ANSW) return false;
+bool Elm323Dialogue::PollingAnswerChecked(const ClassifiedAnswer& a, LinkPhase phase,
+                                          AnswerMeaning& meaning) {
+  if (TracedState(phase) != stObserving || a.answerClass != AnswerClass::ANSW) return false;
   if (!a.lowerFiltered.starts_with("410c")) {
     context_.log.Append("Arrivée de données innatendues, correction.");
     meaning = AnswerMeaning::WrongPid();
@@ -171,7 +168,7 @@ bool Elm323Dialogue::PollingAnswerChecked(const ClassifiedAnswer& a, AnswerMeani
   return true;
 }
 
-bool Elm323Dialogue::ErrorAnswerReported(AnswerClass c) {
+bool Elm323Dialogue::ErrorAnswerReported(AnswerClass c, LinkPhase phase) {
   bool handled = false;
   if (c == AnswerClass::UNDEF) {
     context_.log.Append("Réponse invalide.");
@@ -185,15 +182,16 @@ bool Elm323Dialogue::ErrorAnswerReported(AnswerClass c) {
     context_.log.Append("Le calculateur ne fournit pas cette donnée");
     handled = true;
   }
-  if (linkState_ >= stReady && c == AnswerClass::BUS_ERR) {
+  if (TracedState(phase) >= stReady && c == AnswerClass::BUS_ERR) {
     context_.log.Append("Déconnection du bus ?");
     handled = true;
   }
   return handled;
 }
 
-void Elm323Dialogue::ReportUnhandled(bool handled) {
+void Elm323Dialogue::ReportUnhandled(bool handled, LinkPhase phase) {
   if (handled) return;
   context_.log.Append("Attention : donnée ou erreur non traitée");
-  if (linkState_ < stReady) context_.log.Append("Possible échec de la séquence d'initialisation.");
+  if (TracedState(phase) < stReady)
+    context_.log.Append("Possible échec de la séquence d'initialisation.");
 }

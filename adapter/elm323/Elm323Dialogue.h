@@ -10,9 +10,9 @@
 
 // The dialogue with an ELM323: each complete answer is classified, traced,
 // and moves linkState on (reset, echo off, bus initialisation with one
-// fall-back to fast initiation, proof of the link, then polling). The
-// numbered states are this family's own; the rest of the program sees them
-// as a phase.
+// fall-back to fast initiation, proof of the link). Once the link is proved
+// the polling loop's phase says whether the answer is a poll's or a manual
+// command's; the trace lines number it as the states after stReady.
 class Elm323Dialogue : public FamilyDialogue {
  public:
   static constexpr int kBaudRate = 9600;
@@ -24,19 +24,21 @@ class Elm323Dialogue : public FamilyDialogue {
   void Start() override;
   void Adopt() override;
   bool Detected() const override;
-  AnswerMeaning HandleAnswer(std::string_view answer) override;
-  LinkPhase Phase() const override;
-  void SetPhase(LinkPhase phase) override;
-  std::string_view FirstPollRequest() const override { return "\r"; }
+  AnswerMeaning HandleAnswer(std::string_view answer, LinkPhase phase) override;
+  void End() override;
+  std::string_view StartPolling() override { return "\r"; }
   std::string_view SpeedRequest() const override { return "010c\r"; }
   std::string_view RepeatRequest() const override { return "\r"; }
   bool HoldsWhileBusy() const override { return false; }
   // The ELM323's dialogue waits for each answer as long as it takes.
-  int AnswerDeadlineMs() const override { return 0; }
+  int AnswerDeadlineMs(LinkPhase) const override { return 0; }
 
-  // The numbered state, as the trace lines show it; the tests set it too.
+  // The set-up's numbered state, up to stReady; the tests set it too.
   int linkState() const { return linkState_; }
   void SetLinkState(int state) { linkState_ = state; }
+  // The state as the trace lines number it in that phase: once the link is
+  // proved, stObserving while polled and stManualCommand for a command.
+  int TracedState(LinkPhase phase) const;
 
   // The label of the OBD standard in characters 14 and 15 of a filtered answer.
   static std::string StandardLabel(std::string_view filtered);
@@ -48,14 +50,14 @@ class Elm323Dialogue : public FamilyDialogue {
   bool BusInitialised(const ClassifiedAnswer& a);
   bool FastInitAnswered(AnswerClass c);
   bool LinkProved(const ClassifiedAnswer& a);
-  bool ManualCommandAnswered(std::string_view raw);
-  AnswerMeaning SpeedAnswer(const ClassifiedAnswer& a) const;
+  bool ManualCommandAnswered(std::string_view raw, LinkPhase phase);
+  AnswerMeaning SpeedAnswer(const ClassifiedAnswer& a, LinkPhase phase) const;
   bool FirstInitFailed(AnswerClass c);
   bool SecondInitFailed(AnswerClass c);
-  bool EarlyData(AnswerClass c);
-  bool PollingAnswerChecked(const ClassifiedAnswer& a, AnswerMeaning& meaning);
-  bool ErrorAnswerReported(AnswerClass c);
-  void ReportUnhandled(bool handled);
+  bool EarlyData(AnswerClass c, LinkPhase phase);
+  bool PollingAnswerChecked(const ClassifiedAnswer& a, LinkPhase phase, AnswerMeaning& meaning);
+  bool ErrorAnswerReported(AnswerClass c, LinkPhase phase);
+  void ReportUnhandled(bool handled, LinkPhase phase);
 
   int linkState_ = 0;
   AdapterContext context_;

@@ -77,30 +77,8 @@ bool Elm327Dialogue::Detected() const {
   return detected_;
 }
 
-LinkPhase Elm327Dialogue::Phase() const {
-  switch (step_) {
-    case Step::kIdle: return LinkPhase::kIdle;
-    case Step::kReady: return LinkPhase::kReady;
-    case Step::kObserving: return LinkPhase::kObserving;
-    case Step::kManualCommand: return LinkPhase::kManualCommand;
-    default: return LinkPhase::kConnecting;
-  }
-}
-
-void Elm327Dialogue::SetPhase(LinkPhase phase) {
-  switch (phase) {
-    case LinkPhase::kIdle: Forget(); break;
-    case LinkPhase::kConnecting: break;  // the dialogue's own steps say where it stands
-    case LinkPhase::kReady: step_ = Step::kReady; break;
-    case LinkPhase::kObserving:
-      step_ = Step::kObserving;
-      StartSchedule();
-      break;
-    case LinkPhase::kManualCommand: step_ = Step::kManualCommand; break;
-  }
-}
-
-std::string_view Elm327Dialogue::FirstPollRequest() const {
+std::string_view Elm327Dialogue::StartPolling() {
+  StartSchedule();
   return asked_;
 }
 std::string_view Elm327Dialogue::SpeedRequest() const {
@@ -124,7 +102,7 @@ std::string Elm327Dialogue::PollText(long n) const {
 void Elm327Dialogue::StartSchedule() {
   pollIndex_ = 0;
   asked_ = PollText(0);
-  lastAsked_ = asked_;  // the first goes out whole (FirstPollRequest)
+  lastAsked_ = asked_;  // the first goes out whole (StartPolling)
 }
 
 void Elm327Dialogue::NextPoll() {
@@ -132,7 +110,7 @@ void Elm327Dialogue::NextPoll() {
   asked_ = PollText(++pollIndex_);
 }
 
-int Elm327Dialogue::AnswerDeadlineMs() const {
+int Elm327Dialogue::AnswerDeadlineMs(LinkPhase phase) const {
   constexpr int kChipTimeoutMs = 205;  // AT ST's default, 50 x 4.096 ms
   constexpr int kAnswerBytes = 128;    // far above an engine-speed answer
   constexpr int kMarginMs = 250;
@@ -140,7 +118,7 @@ int Elm327Dialogue::AnswerDeadlineMs() const {
   constexpr int kProtocolSearchMs = 20000;  // every protocol tried, slow inits included
   constexpr int kManualCommandMs = 10000;
   if (step_ == Step::kStandard) return kProtocolSearchMs;
-  if (step_ == Step::kManualCommand) return kManualCommandMs;
+  if (phase == LinkPhase::kManualCommand && !Connecting()) return kManualCommandMs;
   if (step_ == Step::kSpeedRaise) return raise_.DeadlineMs();
   const int bytes = static_cast<int>(lastCommand_.size()) + 1 + kAnswerBytes;
   const int wireMs = baudRate_ > 0 ? bytes * 10 * 1000 / baudRate_ : 0;
@@ -181,11 +159,26 @@ void Elm327Dialogue::Send(Step step, std::string_view command) {
 // Clones may keep echoing after "ate0": a first line that repeats the
 // request is dropped whatever the echo was set to. Polling requests are sent
 // by the polling loop, so while polling the echo awaited is the poll request.
-std::string_view Elm327Dialogue::AwaitedEcho() const {
-  if (step_ == Step::kReady || step_ == Step::kObserving) {
+std::string_view Elm327Dialogue::AwaitedEcho(LinkPhase phase) const {
+  if (phase == LinkPhase::kReady || phase == LinkPhase::kObserving) {
     return std::string_view(asked_).substr(0, asked_.size() - 1);
   }
   return lastCommand_;
+}
+
+int Elm327Dialogue::TracedStep(LinkPhase phase) const {
+  constexpr int kSetUp = static_cast<int>(Step::kSetUp);
+  switch (phase) {
+    case LinkPhase::kReady: return kSetUp;
+    case LinkPhase::kObserving: return kSetUp + 1;
+    case LinkPhase::kManualCommand: return kSetUp + 2;
+    default: return static_cast<int>(step_);
+  }
+}
+
+bool Elm327Dialogue::IsSetUp(LinkPhase phase) {
+  return phase == LinkPhase::kReady || phase == LinkPhase::kObserving ||
+         phase == LinkPhase::kManualCommand;
 }
 
 bool Elm327Dialogue::Connecting() const {
@@ -198,13 +191,20 @@ char Elm327Dialogue::CountDigit() const {
   return kHexDigits[static_cast<std::size_t>(std::clamp(ecuCount_, 1, 15))];
 }
 
-AnswerMeaning Elm327Dialogue::HandleAnswer(std::string_view answer) {
-  const Elm327Answer a = Elm327Answer::Classify(answer, AwaitedEcho(), headersOn_);
+AnswerMeaning Elm327Dialogue::HandleAnswer(std::string_view answer, LinkPhase phase) {
+  const Elm327Answer a = Elm327Answer::Classify(answer, AwaitedEcho(phase), headersOn_);
   context_.log.Append(a.trace + " : " + std::string(TokenOf(a.kind)) + " " +
-                      std::to_string(static_cast<int>(step_)));
+                      std::to_string(TracedStep(phase)));
   if (a.kind == Kind::kBanner && step_ != Step::kIdle) detected_ = true;
   lineError_ = ReadWrong(answer);
-  AnswerMeaning meaning;
+  AnswerMeaning meaning =
+      IsSetUp(phase) ? SetUpAnswered(answer, a, phase) : StepAnswered(answer, a);
+  meaning.link = std::exchange(established_, {});
+  return meaning;
+}
+
+// An answer while the chip is being set up: its step's handler.
+AnswerMeaning Elm327Dialogue::StepAnswered(std::string_view raw, const Elm327Answer& a) {
   switch (step_) {
     case Step::kIdle: break;
     case Step::kReset: ResetAnswered(a); break;
@@ -221,16 +221,27 @@ AnswerMeaning Elm327Dialogue::HandleAnswer(std::string_view answer) {
     case Step::kHeadersOn: HeadersOnAnswered(a); break;
     case Step::kCountCheck: CountChecked(a); break;
     case Step::kBitmaps: BitmapAnswered(a); break;
-    case Step::kSpeedRaise: RaiseAnswered(answer); break;
-    case Step::kReady: ReadyAnswered(a); break;
-    case Step::kObserving:
-      meaning = SpeedPolled(a);
-      meaning.interrupted = a.kind == Kind::kStopped;
-      if (step_ == Step::kObserving) NextPoll();
-      break;
-    case Step::kManualCommand: ManualCommandAnswered(answer, a); break;
+    case Step::kSpeedRaise: RaiseAnswered(raw); break;
+    case Step::kSetUp: ReadyAnswered(a); break;
   }
-  meaning.link = std::exchange(established_, {});
+  return {};
+}
+
+// What an answer is once the chip is set up, the polling loop's phase says:
+// a poll's, a manual command's, or one that comes while the link is ready.
+AnswerMeaning Elm327Dialogue::SetUpAnswered(std::string_view raw, const Elm327Answer& a,
+                                            LinkPhase phase) {
+  if (phase == LinkPhase::kManualCommand) {
+    ManualCommandAnswered(raw, a);
+    return {};
+  }
+  if (phase != LinkPhase::kObserving) {
+    ReadyAnswered(a);
+    return {};
+  }
+  AnswerMeaning meaning = SpeedPolled(a);
+  meaning.interrupted = a.kind == Kind::kStopped;
+  if (step_ == Step::kSetUp) NextPoll();
   return meaning;
 }
 
@@ -343,10 +354,10 @@ bool Elm327Dialogue::TakesSilence() const {
 
 // A silence after bytes read wrong at the raised speed: the chip is back at
 // its default speed, where it is reset and set up again.
-void Elm327Dialogue::FollowSilence() {
+LinkSetup Elm327Dialogue::FollowSilence() {
   if (step_ == Step::kSpeedRaise) {
     if (raise_.Silence()) RaiseOver();
-    return;
+    return LinkSetup::kUnderWay;
   }
   context_.log.Append("Octets illisibles à " + LineSpeedText(context_.line->LineSpeed()) +
                       " : l'interface est revenue à " + LineSpeedText(foundBaudRate_) +
@@ -357,6 +368,7 @@ void Elm327Dialogue::FollowSilence() {
   headersOn_ = false;
   engine_.Forget();
   Send(Step::kReset, elm327::kReset);
+  return LinkSetup::kBegunAgain;
 }
 
 // The bus answered but the car does not report its standard (NO DATA, or a
@@ -512,7 +524,7 @@ void Elm327Dialogue::FailSetup() {
 }
 
 void Elm327Dialogue::BecomeReady() {
-  step_ = Step::kReady;
+  step_ = Step::kSetUp;
   restarts_ = 0;
   StartSchedule();
   established_.setup = LinkSetup::kReady;
@@ -632,6 +644,7 @@ bool Elm327Dialogue::IsRestart(const Elm327Answer& a) const {
 }
 
 void Elm327Dialogue::SetUpAgain() {
+  established_.setup = LinkSetup::kBegunAgain;
   context_.log.Append("L'interface a redémarré : nouvelle configuration.");
   headersOn_ = false;
   engine_.Forget();
@@ -643,7 +656,6 @@ void Elm327Dialogue::SetUpAgain() {
 void Elm327Dialogue::ManualCommandAnswered(std::string_view raw, const Elm327Answer& a) {
   context_.log.Append("Réponse à la commande manuelle :");
   context_.log.Append(Win1252ToUtf8(Elm327Answer::WithoutNuls(raw)));
-  step_ = Step::kReady;
   ResetItself(a);
 }
 

@@ -45,13 +45,12 @@ class Elm327Dialogue : public FamilyDialogue {
   // under another name described itself.
   bool Detected() const override;
 
-  AnswerMeaning HandleAnswer(std::string_view answer) override;
-  LinkPhase Phase() const override;
-  // kIdle forgets everything the dialogue learnt.
-  void SetPhase(LinkPhase phase) override;
+  AnswerMeaning HandleAnswer(std::string_view answer, LinkPhase phase) override;
+  // Forgets everything the dialogue learnt.
+  void End() override { Forget(); }
   // "010C1\r" (the response count, one digit per ECU answering) when the
-  // interface knows it, else "010C\r".
-  std::string_view FirstPollRequest() const override;
+  // interface knows it, else "010C\r"; the channels' turns begin again.
+  std::string_view StartPolling() override;
   std::string_view SpeedRequest() const override;
   // A lone CR, or the full request for a chip that answered "?" to one.
   std::string_view RepeatRequest() const override;
@@ -60,18 +59,20 @@ class Elm327Dialogue : public FamilyDialogue {
   // The chip's own answer timeout, the bytes' time on the wire and a
   // margin, at least a second (a Bluetooth or Wi-Fi link stalls that long);
   // the protocol search and a manual command get longer.
-  int AnswerDeadlineMs() const override;
+  int AnswerDeadlineMs(LinkPhase phase) const override;
   void UnfinishedAnswer(std::string_view received) override;
   void NoteLineError() override { lineError_ = true; }
   // A reset, when the line runs raised: the chip goes back to its own speed,
   // where the next connection finds it.
   std::string_view LeavingRequest() const override;
   bool TakesSilence() const override;
-  void FollowSilence() override;
+  LinkSetup FollowSilence() override;
 
  private:
   // Named after the command whose answer is awaited; the numbers show in
-  // the trace lines.
+  // the trace lines. Once set up, the polling loop's phase says what an
+  // answer is: kSetUp in the trace while ready, the two after it while
+  // polled and for a manual command.
   enum class Step {
     kIdle = 0,
     kReset = 1,
@@ -86,9 +87,7 @@ class Elm327Dialogue : public FamilyDialogue {
     kSpeedCheck = 10,
     kHeadersOn = 11,
     kCountCheck = 12,
-    kReady = 13,
-    kObserving = 14,
-    kManualCommand = 15,
+    kSetUp = 13,
     kDescription = 16,  // a reset that named no ELM327: is it one of the family?
     kBitmaps = 17,      // the PIDs supported: 0100, then 0120 and 0140 as announced
     kSpeedRaise = 18,   // the line's speed raised (Elm327SpeedRaise)
@@ -96,7 +95,10 @@ class Elm327Dialogue : public FamilyDialogue {
 
   void Forget();
   void Send(Step step, std::string_view command);
-  std::string_view AwaitedEcho() const;
+  std::string_view AwaitedEcho(LinkPhase phase) const;
+  int TracedStep(LinkPhase phase) const;
+  // The phases in which the chip is set up: ready, polled, or a manual command's.
+  static bool IsSetUp(LinkPhase phase);
   bool Connecting() const;
   // The count digit: one per ECU that answered the engine-speed check.
   char CountDigit() const;
@@ -129,6 +131,8 @@ class Elm327Dialogue : public FamilyDialogue {
   AnswerMeaning ChannelsPolled(const Elm327Answer& a, bool refusalSaid);
   // A channel's refusal or silence: its line the first time only.
   void ReportOnce(const Elm327Answer& a);
+  AnswerMeaning StepAnswered(std::string_view raw, const Elm327Answer& a);
+  AnswerMeaning SetUpAnswered(std::string_view raw, const Elm327Answer& a, LinkPhase phase);
   void ReadyAnswered(const Elm327Answer& a);
   AnswerMeaning SpeedPolled(const Elm327Answer& a);
   void ManualCommandAnswered(std::string_view raw, const Elm327Answer& a);

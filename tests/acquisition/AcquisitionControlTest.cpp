@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "AcquisitionFixture.h"
 
@@ -149,9 +150,21 @@ TEST(AcquisitionControlTest, CaptureStartIsTakenBeforeTheFirstRequest) {
 }
 
 TEST(AcquisitionControlTest, ObserveOutsideReadyDoesNothing) {
-  for (int state : {stIdle, stSpeedCheckSent, stObserving, stManualCommand}) {
+  const std::vector<std::pair<int, std::function<void(AcquisitionFixture&)>>> places = {
+      {stIdle, [](AcquisitionFixture& f) { f.loop.LinkClosed(); }},
+      {stSpeedCheckSent,
+       [](AcquisitionFixture& f) {
+         f.loop.Connecting();
+         f.dialogue.SetLinkState(stSpeedCheckSent);
+       }},
+      {stObserving, [](AcquisitionFixture& f) { f.loop.Start(); }},
+      {stManualCommand, [](AcquisitionFixture& f) { f.loop.SendManualCommand("atrv"); }},
+  };
+  for (const auto& [state, enter] : places) {
     AcquisitionFixture f;
-    f.dialogue.SetLinkState(state);
+    enter(f);
+    f.log.lines.clear();
+    f.sender.sent.clear();
     f.acquisition.Observe();
     EXPECT_EQ(f.LinkState(), state);
     EXPECT_TRUE(f.log.lines.empty());

@@ -1,6 +1,6 @@
 // The polling loop alone, over an ELM323 dialogue and a fake line: each
-// (answer, situation) gives what the loop wrote and the outcome it returned,
-// and the loop acts on nothing above it.
+// (answer, situation) gives what the loop wrote, the outcome it returned and
+// the phase it left the link in, and the loop acts on nothing above it.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,9 @@
 namespace {
 
 const std::string kSpeed = "41 0C 1A F8\r\r>";
+constexpr LinkPhase kConnecting = LinkPhase::kConnecting;
+constexpr LinkPhase kReady = LinkPhase::kReady;
+constexpr LinkPhase kObserving = LinkPhase::kObserving;
 
 enum class Situation {
   kObserving,     // a poll in flight
@@ -37,6 +40,7 @@ struct Row {
   const char* name;
   Situation situation;
   std::string answer;
+  LinkPhase phase;  // after the answer
   Expected expected;
 };
 
@@ -63,10 +67,12 @@ void Enter(AcquisitionFixture& f, Situation s) {
       break;
     case Situation::kManual: f.loop.SendManualCommand("atrv"); break;
     case Situation::kSpeedCheck:
+      f.loop.Connecting();
       f.dialogue.SetLinkState(stSpeedCheckSent);
       f.requests.Send("010c\r");
       break;
     case Situation::kFastBusInit:
+      f.loop.Connecting();
       f.dialogue.SetLinkState(stFastBusInitSent);
       f.requests.Send("011c\r");
       break;
@@ -82,6 +88,7 @@ TEST_P(PollingLoopTable, AnswerAndSituationGiveWhatIsWrittenAndWhatHappened) {
   f.sender.sent.clear();
   const int drawn = f.chartsDrawn;
   const LoopOutcome outcome = f.loop.HandleAnswer(row.answer);
+  EXPECT_EQ(f.loop.phase(), row.phase);
   EXPECT_EQ(f.sender.sent, row.expected.written);
   EXPECT_EQ(outcome.written, row.expected.written);
   EXPECT_EQ(outcome.stored, row.expected.stored);
@@ -98,33 +105,55 @@ TEST_P(PollingLoopTable, AnswerAndSituationGiveWhatIsWrittenAndWhatHappened) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, PollingLoopTable,
     testing::Values(
-        Row{"SpeedWhileObservingRepeats", Situation::kObserving, kSpeed, {"\r"}},
+        Row{"SpeedWhileObservingRepeats", Situation::kObserving, kSpeed, kObserving, {"\r"}},
         // Another PID: the full request again, in place of the repeat.
-        Row{"WrongPidAsksTheFullRequest", Situation::kObserving, "41 1C 06\r\r>", {"010c\r"}},
+        Row{"WrongPidAsksTheFullRequest",
+            Situation::kObserving,
+            "41 1C 06\r\r>",
+            kObserving,
+            {"010c\r"}},
         Row{"WrongPidWhileCapturingStoresNothing",
             Situation::kCapturing,
             "41 1C 06\r\r>",
+            kObserving,
             {"010c\r"}},
-        Row{"SpeedWhileCapturingIsStoredAndRepeats", Situation::kCapturing, kSpeed, {"\r", true}},
+        Row{"SpeedWhileCapturingIsStoredAndRepeats",
+            Situation::kCapturing,
+            kSpeed,
+            kObserving,
+            {"\r", true}},
         // The repeat goes once the core has stopped the capture.
         Row{"LastSampleFillsTheStoreAndWritesNothing",
             Situation::kLastSample,
             kSpeed,
+            kObserving,
             {"", false, true}},
         Row{"LastAnswerAfterAStopIsReadyAgain",
             Situation::kStopped,
             kSpeed,
+            kReady,
             {"", false, false, false, true}},
         // The core observes again: the loop does not restart itself.
         Row{"LastAnswerBeforeACaptureIsReadyAgainOnly",
             Situation::kStartedAgain,
             kSpeed,
+            kReady,
             {"", false, false, false, true}},
-        Row{"ManualCommandAnsweredWritesNothing", Situation::kManual, "12.4V\r\r>", {""}},
-        Row{"SpeedCheckProvesTheLink", Situation::kSpeedCheck, kSpeed, {"", false, false, true}},
+        Row{"ManualCommandAnsweredIsReadyAndWritesNothing",
+            Situation::kManual,
+            "12.4V\r\r>",
+            kReady,
+            {""}},
+        Row{"SpeedCheckProvesTheLink",
+            Situation::kSpeedCheck,
+            kSpeed,
+            kReady,
+            {"", false, false, true}},
+        // The phase stays: the core ends the session.
         Row{"SecondBusErrorFailsTheSetUp",
             Situation::kFastBusInit,
             "BUS INIT: ...ERROR\r\r>",
+            kConnecting,
             {"", false, false, false, false, true}}),
     [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 

@@ -9,7 +9,7 @@ namespace {
 struct Case {
   std::string answer;
   int counted;    // speedAnswers added
-  bool repeated;  // "\r" sent
+  bool repeated;  // "\r" sent; else the full request, as after any other answer
   int rpm;        // -1: nothing shown
   int gaugeMax;
   std::string rpmMaxText;  // empty: unchanged
@@ -24,7 +24,7 @@ TEST_P(SpeedSamplerTable, DecodesShowsAndRepeats) {
   f.sender.sent.clear();
   f.TakeSpeed(c.answer);
   EXPECT_EQ(f.counters.speedAnswers, c.counted);
-  EXPECT_EQ(f.sender.sent, c.repeated ? "\r" : "");
+  EXPECT_EQ(f.sender.sent, c.repeated ? "\r" : "010c\r");
   EXPECT_EQ(f.view.fullScaleRpm, c.gaugeMax * 10);
   EXPECT_EQ(f.view.rpm, c.rpm);
   EXPECT_EQ(f.store.sampleCount, 0);  // not capturing
@@ -64,7 +64,6 @@ TEST(SpeedSamplerTest, WidenedScaleStaysForLaterCaptures) {
   f.acquisition.Observe();
   f.TakeSpeed("410C7D00");
   f.acquisition.StopCapture();
-  f.dialogue.SetLinkState(stReady);
   f.acquisition.StartCapture();
   f.TakeSpeed("410C1AF8");
   EXPECT_EQ(f.view.fullScaleRpm, 9000);

@@ -28,7 +28,7 @@ struct FinderFixture {
   }
   // An answer, its failed set-up counted as the core's disconnect.
   AnswerMeaning Answer(std::string_view answer) {
-    const AnswerMeaning meaning = finder.HandleAnswer(answer);
+    const AnswerMeaning meaning = finder.HandleAnswer(answer, LinkPhase::kConnecting);
     if (meaning.link.setup == LinkSetup::kFailed) ++disconnects;
     return meaning;
   }
@@ -71,7 +71,6 @@ TEST(AdapterFinderTest, Elm327BannerAt9600TakesTheElm327RoadAtOnce) {
     EXPECT_TRUE(f.Logged(std::string("Interface ELM327 ") + (banner[0] == 'a' ? "v1.5" : "v2.1") +
                          " détectée (9600 bauds)."));
     EXPECT_EQ(f.TakeSent(), "ate0\r");
-    EXPECT_EQ(f.finder.Phase(), LinkPhase::kConnecting);
   }
 }
 
@@ -85,7 +84,6 @@ TEST(AdapterFinderTest, SilenceAt9600SearchesTheOtherSpeeds) {
   EXPECT_EQ(f.speeds, (std::vector<int>{38400}));
   EXPECT_EQ(f.TakeSent(), std::string("\x7f\x7f\r"));
   EXPECT_EQ(f.alarm.milliseconds, AdapterFinder::kProbeMs);
-  EXPECT_EQ(f.finder.Phase(), LinkPhase::kConnecting);
 
   f.Answer("\x7f\x7f\r?\r\r>");
   EXPECT_EQ(f.TakeSent(), "atz\r");
@@ -181,7 +179,7 @@ TEST(AdapterFinderTest, LineErrorsWhileTryingASpeedGetOneLineEach) {
 
   FinderFixture again;  // a new connection tries 9600 anew
   EXPECT_TRUE(again.finder.ExplainLineError());
-  again.finder.SetPhase(LinkPhase::kIdle);
+  again.finder.End();
   EXPECT_FALSE(again.finder.ExplainLineError());
   again.finder.Start();
   const std::size_t before = again.log.lines.size();
@@ -281,7 +279,6 @@ TEST(AdapterFinderTest, ChipUnderAnotherNameIsKnownByItsDescription) {
     f.Answer(reset);
     EXPECT_EQ(f.TakeSent(), "at@1\r");
     EXPECT_EQ(f.alarm.running, c.search);  // the search waits for the description
-    EXPECT_EQ(f.finder.Phase(), LinkPhase::kConnecting);
     f.Answer(described);
     EXPECT_TRUE(f.Logged(found + " détectée (" + c.link + ")."));
     EXPECT_FALSE(f.alarm.running);
@@ -308,9 +305,8 @@ TEST(AdapterFinderTest, NamedChipWithoutADescriptionEndsTheConnection) {
 TEST(AdapterFinderTest, DisconnectDuringTheSearchStopsIt) {
   FinderFixture f;
   f.Ring();
-  f.finder.SetPhase(LinkPhase::kIdle);
+  f.finder.End();
   EXPECT_FALSE(f.alarm.running);
-  EXPECT_EQ(f.finder.Phase(), LinkPhase::kIdle);
   EXPECT_FALSE(f.OnElm327Road());
   f.finder.AlarmRang();  // a ring already on its way does nothing
   EXPECT_EQ(f.speeds.size(), 1u);

@@ -73,11 +73,11 @@ const Case kCases[] = {
      {{{"atz\r\n\r\n\r\nELM327 v1.5\r\n\r\n>", "interface: ELM327 v1.5 @ 38400"}},
       kElm327Setup,
       kElm327CanUpToReady,
-      {{"410C0FA0\r\r>", "", 1000, LinkPhase::kObserving}, {"\r\rELM327 v1.5\r\r>", ""}},
+      {{"410C0FA0\r\r>", "", 1000, LinkPhase::kObserving}, {"\r\rELM327 v1.5\r\r>", "begun again"}},
       kElm327Setup,
       {{"SEARCHING...\r411C01\r\r>", "standard: OBD II"}}},
      "interface: ELM327 v1.5 @ 38400 | standard: OBD II | protocol: ISO 15765-4 (CAN 11/500) | "
-     "ready"},
+     "begun again"},
     {"Elm327OverWiFiOnACarWithoutItsStandardNorAProtocolName",
      Elm327Family,
      0,
@@ -122,10 +122,13 @@ TEST_P(AnswerFacts, EachAnswerTellsWhatItEstablishedAndCarried) {
   dialogue->SetBaudRate(c.baudRate);
   dialogue->Start();
   LinkFacts gathered;
+  LinkPhase phase = LinkPhase::kConnecting;  // as the polling loop moves it
   for (const std::vector<Exchange>& part : c.exchanges) {
     for (const Exchange& e : part) {
-      if (e.phase) dialogue->SetPhase(*e.phase);
-      const AnswerMeaning meaning = dialogue->HandleAnswer(e.answer);
+      if (e.phase) phase = *e.phase;
+      if (phase == LinkPhase::kObserving && e.phase) dialogue->StartPolling();
+      const AnswerMeaning meaning = dialogue->HandleAnswer(e.answer, phase);
+      phase = PhaseAfterAnswer(phase, meaning.link.setup);
       EXPECT_EQ(LinkFactsText(meaning.link), e.established) << testing::PrintToString(e.answer);
       EXPECT_EQ(meaning.channels.engineSpeed, e.rpm) << testing::PrintToString(e.answer);
       gathered.Take(meaning.link);

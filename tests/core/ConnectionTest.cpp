@@ -12,7 +12,9 @@ namespace {
 class ConnectionTest : public testing::Test, public LogicFixture {
  protected:
   ConnectionTest() { logic.SelectPort("ttyS0"); }
-  int LinkState() const { return dynamic_cast<const Elm323Dialogue&>(logic.family()).linkState(); }
+  int LinkState() const {
+    return dynamic_cast<const Elm323Dialogue&>(logic.family()).TracedState(logic.phase());
+  }
 
   const LinkCounters& counters = logic.counters();
 };

@@ -322,6 +322,7 @@ TEST_F(Elm327LogicTest, ChipThatRestartsMidCaptureIsSetUpAgainAndPolled) {
     Answer(restart);
     EXPECT_EQ(port.written, "ate0\r");
     EXPECT_EQ(Count("L'interface a redémarré : nouvelle configuration."), 1u);
+    EXPECT_EQ(logic.phase(), LinkPhase::kConnecting);  // no poll before it is set up
     const int samples = logic.store().sampleCount;
     AnswerSetUp();
     EXPECT_EQ(logic.store().sampleCount, samples);  // the set-up's answers are not samples

@@ -137,7 +137,10 @@ class WindowSession : public testing::Test {
 
   LinkPhase Phase() { return form.Logic().phase(); }
   // The ELM323 dialogue's numbered state.
-  int LinkState() { return dynamic_cast<const Elm323Dialogue&>(form.Logic().family()).linkState(); }
+  int LinkState() {
+    const Obd2Vantrel& logic = form.Logic();
+    return dynamic_cast<const Elm323Dialogue&>(logic.family()).TracedState(logic.phase());
+  }
   int SampleCount() { return form.Logic().store().sampleCount; }
   // Waits for the recording lamp ComLed4 to show on or off (a lamp stays lit
   // a moment after it is switched off).

@@ -12,14 +12,14 @@
 // the link proved.
 struct AcquisitionFixture {
   AcquisitionFixture() {
-    dialogue.SetLinkState(stReady);
+    loop.ForceReady();
     acquisition.SetDrawRunChart([this] {
       ++chartsDrawn;
       countAtDraw = store.sampleCount;
     });
   }
 
-  int LinkState() const { return dialogue.linkState(); }
+  int LinkState() const { return dialogue.TracedState(loop.phase()); }
   // An engine-speed answer's filtered text as the dialogue hands it on.
   // Each is followed as the core follows it.
   void TakeSpeed(std::string_view filtered) {
@@ -39,7 +39,7 @@ struct AcquisitionFixture {
   Elm323Dialogue dialogue{AdapterContext{log, requests}};
   SpeedSampler sampler{store, clock};
   PollingLoop loop{dialogue, requests, log, counters, sampler};
-  AcquisitionControl acquisition{loop, sampler, dialogue, store, log, clock, view, frame};
+  AcquisitionControl acquisition{loop, sampler, store, log, clock, view, frame};
   int chartsDrawn = 0;
   int countAtDraw = -1;
 };

@@ -18,6 +18,7 @@ inline std::string LinkFactsText(const LinkFacts& facts) {
   if (facts.protocol) parts.push_back("protocol: " + *facts.protocol);
   if (facts.setup == LinkSetup::kReady) parts.emplace_back("ready");
   if (facts.setup == LinkSetup::kFailed) parts.emplace_back("failed");
+  if (facts.setup == LinkSetup::kBegunAgain) parts.emplace_back("begun again");
   if (facts.channels) {
     const RecordedChannels& c = *facts.channels;
     std::string names = "channels:";

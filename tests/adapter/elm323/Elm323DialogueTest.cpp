@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Fakes.h"
 #include "adapter/elm323/Elm323Dialogue.h"
 #include "adapter/elm323/LinkState.h"
@@ -17,22 +19,35 @@ struct DialogueFixture {
 
   // Hands one answer to the dialogue and notes what it meant.
   void Answer(std::string_view answer) {
-    const AnswerMeaning m = dialogue.HandleAnswer(answer);
+    const AnswerMeaning m = dialogue.HandleAnswer(answer, phase);
     if (m.kind == AnswerMeaning::Kind::kEngineSpeed) speedAnswers.push_back("410C" + m.field);
     if (m.kind == AnswerMeaning::Kind::kWrongPid) speedAnswers.emplace_back("wrong PID");
     if (m.link.setup == LinkSetup::kReady) view.ShowPhase(LinkPhase::kReady);
+    phase = PhaseAfterAnswer(phase, m.link.setup);
     if (m.link.setup == LinkSetup::kFailed) Disconnect();
   }
   void Disconnect() {
     log.Append("Fermeture du port...");
-    dialogue.SetPhase(LinkPhase::kIdle);
+    dialogue.End();
+    phase = LinkPhase::kIdle;
     view.phase = LinkPhase::kIdle;
   }
+  // The numbered state: a set-up's own, or past it the polling loop's phase.
+  void SetState(int state) {
+    dialogue.SetLinkState(std::min(state, static_cast<int>(stReady)));
+    phase = state == stIdle            ? LinkPhase::kIdle
+            : state < stReady          ? LinkPhase::kConnecting
+            : state == stObserving     ? LinkPhase::kObserving
+            : state == stManualCommand ? LinkPhase::kManualCommand
+                                       : LinkPhase::kReady;
+  }
+  int State() const { return dialogue.TracedState(phase); }
 
   FakeSessionLog log;
   RecordingSender sender;
   FakeSessionView view;
   Elm323Dialogue dialogue{AdapterContext{log, sender}};
+  LinkPhase phase = LinkPhase::kConnecting;  // as the polling loop has it
   // The engine speeds, and the wrong PIDs the polling loop asks again for.
   std::vector<std::string> speedAnswers;
 };
@@ -58,9 +73,9 @@ class Elm323DialogueTable : public testing::TestWithParam<Row> {};
 TEST_P(Elm323DialogueTable, MovesStateSendsAndReports) {
   const Row& row = GetParam();
   DialogueFixture f;
-  f.dialogue.SetLinkState(row.state);
+  f.SetState(row.state);
   f.Answer(row.answer);
-  EXPECT_EQ(f.dialogue.linkState(), row.stateAfter);
+  EXPECT_EQ(f.State(), row.stateAfter);
   EXPECT_EQ(f.sender.sent, row.sent);
   EXPECT_EQ(f.LinesAfterTrace(0), row.lines);
   EXPECT_EQ(f.view.Proved(), row.linkProved);
@@ -151,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Elm323DialogueTest, TraceLineShowsTheStateOnEntry) {
   DialogueFixture f;
-  f.dialogue.SetLinkState(stSpeedCheckSent);
+  f.SetState(stSpeedCheckSent);
   f.Answer(kSpeed);
   f.Answer("\r>");
   EXPECT_EQ(f.log.lines[0], "410c1af8 : ANSW 6");
@@ -161,12 +176,12 @@ TEST(Elm323DialogueTest, TraceLineShowsTheStateOnEntry) {
 // The answers a real chip sends, from the reset to the proved link.
 TEST(Elm323DialogueTest, FullSequenceProvesTheLink) {
   DialogueFixture f;
-  f.dialogue.SetLinkState(stResetSent);
+  f.SetState(stResetSent);
   for (const char* answer : {"atz\r\r\rELM323 v2.0\r\r>", "ate0\rOK\r\r>",
                              "BUS INIT: ...OK\r41 1C 01\r\r>", kSpeed.c_str()}) {
     f.Answer(answer);
   }
-  EXPECT_EQ(f.dialogue.linkState(), stReady);
+  EXPECT_EQ(f.State(), stReady);
   EXPECT_EQ(f.sender.sent, "ate0\r011c\r010c\r");
   EXPECT_EQ(f.log.lines,
             (std::vector<std::string>{
@@ -179,17 +194,17 @@ TEST(Elm323DialogueTest, FullSequenceProvesTheLink) {
 
 TEST(Elm323DialogueTest, FallBackToFastInitiation) {
   DialogueFixture f;
-  f.dialogue.SetLinkState(stBusInitSent);
+  f.SetState(stBusInitSent);
   f.Answer(kBusErr);
   // With echo off a real chip answers atfi with a bare OK: the dialogue waits.
   f.Answer("OK\r\r>");
-  EXPECT_EQ(f.dialogue.linkState(), stFastInitSent);
+  EXPECT_EQ(f.State(), stFastInitSent);
   EXPECT_EQ(f.log.lines.back(), "Réponse invalide.");
   f.Answer("atfi\rOK\r\r>");
   f.Answer("BUS INIT: OK\r41 1C 03\r\r>");
   f.Answer(kSpeed);
   EXPECT_EQ(f.sender.sent, "atfi\r011c\r010c\r");
-  EXPECT_EQ(f.dialogue.linkState(), stReady);
+  EXPECT_EQ(f.State(), stReady);
   EXPECT_EQ(f.log.lines[7], "Connection établie. Standard : OBD I/II");
 }
 

@@ -19,8 +19,9 @@ struct RaiseFixture {
   // The answer handled; what was sent for it.
   std::string Answer(std::string_view raw) {
     line.sent.clear();
-    meaning = dialogue.HandleAnswer(raw);
+    meaning = dialogue.HandleAnswer(raw, phase);
     if (meaning.link.setup == LinkSetup::kFailed) ++disconnects;  // as the core acts on it
+    phase = PhaseAfterAnswer(phase, meaning.link.setup);          // as the loop moves it
     return line.sent;
   }
   std::string Bytes(std::string_view raw) {
@@ -40,7 +41,7 @@ struct RaiseFixture {
     UpToTheRaise();
     EXPECT_EQ(Answer("?\r\r>"), "atbrt28\r");
     EXPECT_EQ(Answer("OK\r\r>"), "atbrd08\r");
-    EXPECT_LT(dialogue.AnswerDeadlineMs(), 1000);
+    EXPECT_LT(dialogue.AnswerDeadlineMs(phase), 1000);
     EXPECT_TRUE(dialogue.TakesSilence());
     Bytes("OK\r");
     EXPECT_EQ(line.speed, 500000);
@@ -54,7 +55,7 @@ struct RaiseFixture {
       Answer(answer);
     }
     Answer("410C1AF8\r\r>");
-    EXPECT_EQ(dialogue.Phase(), LinkPhase::kReady);
+    EXPECT_EQ(phase, LinkPhase::kReady);
   }
 
   FakeSessionLog log;
@@ -62,6 +63,7 @@ struct RaiseFixture {
   int disconnects = 0;
   Elm327Dialogue dialogue{AdapterContext{log, line, &line}};
   AnswerMeaning meaning;
+  LinkPhase phase = LinkPhase::kConnecting;  // as the polling loop has it
 };
 
 TEST(Elm327DialogueRaise, RaisedOnceEchoAndLinefeedsAreOff) {
@@ -71,7 +73,7 @@ TEST(Elm327DialogueRaise, RaisedOnceEchoAndLinefeedsAreOff) {
   EXPECT_NE(std::find(f.log.lines.begin(), f.log.lines.end(), "Liaison portée à 500000 bauds."),
             f.log.lines.end());
   // The raised line's answers are quick: the deadline follows the speed.
-  EXPECT_EQ(f.dialogue.AnswerDeadlineMs(), 1000);
+  EXPECT_EQ(f.dialogue.AnswerDeadlineMs(f.phase), 1000);
 }
 
 // Over Bluetooth, a network link or with the setting off the line may not
@@ -90,18 +92,18 @@ TEST(Elm327DialogueRaise, NotRaisedWhereTheLineMayNotBe) {
 TEST(Elm327DialogueRaise, FollowsTheChipBackToItsDefaultSpeedAndRaisesAgain) {
   RaiseFixture f;
   f.RaisedAndReady();
-  f.dialogue.SetPhase(LinkPhase::kObserving);
+  f.phase = LinkPhase::kObserving;
   EXPECT_FALSE(f.dialogue.TakesSilence()) << "a silence alone is an answer late";
   f.dialogue.NoteLineError();
   ASSERT_TRUE(f.dialogue.TakesSilence());
   f.line.sent.clear();
-  f.dialogue.FollowSilence();
+  EXPECT_EQ(f.dialogue.FollowSilence(), LinkSetup::kBegunAgain);
+  f.phase = LinkPhase::kConnecting;
   EXPECT_EQ(f.line.speed, 38400);
   EXPECT_EQ(f.line.sent, "atz\r");
   EXPECT_EQ(f.log.lines.back(),
             "Octets illisibles à 500000 bauds : l'interface est revenue à 38400 bauds, nouvelle "
             "configuration.");
-  EXPECT_EQ(f.dialogue.Phase(), LinkPhase::kConnecting);
   EXPECT_FALSE(f.dialogue.TakesSilence());
   EXPECT_EQ(f.Answer("\r\rELM327 v2.1\r\r>"), "ate0\r");
   EXPECT_EQ(f.Answer("OK\r\r>"), "atl0\r");
@@ -113,7 +115,7 @@ TEST(Elm327DialogueRaise, FollowsTheChipBackToItsDefaultSpeedAndRaisesAgain) {
 TEST(Elm327DialogueRaise, BytesAboveAsciiAreReadWrong) {
   RaiseFixture f;
   f.RaisedAndReady();
-  f.dialogue.SetPhase(LinkPhase::kManualCommand);
+  f.phase = LinkPhase::kManualCommand;
   f.Bytes(std::string("\0\0", 2));
   EXPECT_FALSE(f.dialogue.TakesSilence()) << "clones send NUL bytes";
   f.Bytes(std::string("\0\xf8\xc0", 3));
@@ -128,7 +130,7 @@ TEST(Elm327DialogueRaise, BytesAboveAsciiAreReadWrong) {
 TEST(Elm327DialogueRaise, AnAnswerClearsTheLineError) {
   RaiseFixture f;
   f.RaisedAndReady();
-  f.dialogue.SetPhase(LinkPhase::kObserving);
+  f.phase = LinkPhase::kObserving;
   f.dialogue.NoteLineError();
   f.Answer("410C1AF8\r\r>");
   EXPECT_FALSE(f.dialogue.TakesSilence());

@@ -22,11 +22,25 @@ struct Elm327Fixture {
   Outcome Answer(std::string_view raw) {
     sender.sent.clear();
     const std::size_t before = log.lines.size();
-    const AnswerMeaning m = dialogue.HandleAnswer(raw);
+    const AnswerMeaning m = dialogue.HandleAnswer(raw, phase);
     if (m.kind == AnswerMeaning::Kind::kEngineSpeed) speedAnswers.push_back("410C" + m.field);
     if (m.link.setup == LinkSetup::kFailed) ++disconnects;
     if (m.link.setup == LinkSetup::kReady) view.ShowPhase(LinkPhase::kReady);
+    phase = PhaseAfterAnswer(phase, m.link.setup);
     return {sender.sent, {log.lines.begin() + static_cast<long>(before) + 1, log.lines.end()}};
+  }
+  // The polling loop's moves of the phase.
+  void Start() {
+    phase = LinkPhase::kConnecting;
+    dialogue.Start();
+  }
+  void Observe() {
+    phase = LinkPhase::kObserving;
+    dialogue.StartPolling();
+  }
+  void End() {
+    dialogue.End();
+    phase = LinkPhase::kIdle;
   }
 
   FakeSessionLog log;
@@ -35,6 +49,7 @@ struct Elm327Fixture {
   int disconnects = 0;
   std::vector<std::string> speedAnswers;
   Elm327Dialogue dialogue{AdapterContext{log, sender}};
+  LinkPhase phase = LinkPhase::kConnecting;  // as the polling loop has it
 };
 
 struct Exchange {
@@ -85,23 +100,23 @@ std::vector<Exchange> UpToStandardRequest() {
 
 // Starts a genuine chip and plays it up to the count trial.
 void ConnectUpToCountCheck(Elm327Fixture& f) {
-  f.dialogue.Start();
+  f.Start();
   Play(f, kGenuineUpToSpeedCheck);
   Play(f, {{"410C0FA0\r\r>", "010c1\r"}});
 }
 
 TEST(Elm327Dialogue, GenuineChipFromResetToReady) {
   Elm327Fixture f;
-  f.dialogue.Start();
+  f.Start();
   EXPECT_EQ(f.sender.sent, "atz\r");
-  EXPECT_EQ(f.dialogue.Phase(), LinkPhase::kConnecting);
+  EXPECT_EQ(f.phase, LinkPhase::kConnecting);
   EXPECT_FALSE(f.dialogue.Detected());
   Play(f, kGenuineUpToSpeedCheck);
   EXPECT_TRUE(f.dialogue.Detected());
   Play(f, {{"410C0FA0\r\r>", "010c1\r"}, {"410C0FA2\r\r>", "", {kReady}}});
-  EXPECT_EQ(f.dialogue.Phase(), LinkPhase::kReady);
+  EXPECT_EQ(f.phase, LinkPhase::kReady);
   EXPECT_TRUE(f.view.Proved());
-  EXPECT_EQ(f.dialogue.FirstPollRequest(), "010C1\r");
+  EXPECT_EQ(f.dialogue.StartPolling(), "010C1\r");
   EXPECT_EQ(f.dialogue.SpeedRequest(), "010C1\r");
   EXPECT_EQ(f.dialogue.RepeatRequest(), "\r");
   EXPECT_TRUE(f.dialogue.HoldsWhileBusy());
@@ -141,9 +156,9 @@ TEST(Elm327Dialogue, CloneWithoutSpacesOffAndCount) {
           {"41 0C 0F A0 \r\r>", "010c1\r"},
           {"NO DATA\r\r>", "", {kPlain, kReady}},
       });
-  EXPECT_EQ(f.dialogue.FirstPollRequest(), "010C\r");
+  EXPECT_EQ(f.dialogue.StartPolling(), "010C\r");
   EXPECT_EQ(f.dialogue.SpeedRequest(), "010C\r");
-  f.dialogue.SetPhase(LinkPhase::kObserving);
+  f.Observe();
   Play(f, {{"41 0C 1a f8 \r\r>", ""}});
   EXPECT_EQ(f.speedAnswers, std::vector<std::string>{"410C1AF8"});
 }
@@ -154,8 +169,8 @@ TEST_P(Elm327CountRefused, PlainRequestsFromThenOn) {
   Elm327Fixture f;
   ConnectUpToCountCheck(f);
   Play(f, {{GetParam(), "", {kPlain, kReady}}});
-  EXPECT_EQ(f.dialogue.Phase(), LinkPhase::kReady);
-  EXPECT_EQ(f.dialogue.FirstPollRequest(), "010C\r");
+  EXPECT_EQ(f.phase, LinkPhase::kReady);
+  EXPECT_EQ(f.dialogue.StartPolling(), "010C\r");
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, Elm327CountRefused,
@@ -164,14 +179,14 @@ INSTANTIATE_TEST_SUITE_P(Answers, Elm327CountRefused,
 
 TEST(Elm327Dialogue, TwoEcusTurnHeadersOnAndOnlyTheEngineIsPassed) {
   Elm327Fixture f;
-  f.dialogue.Start();
+  f.Start();
   Play(f, kGenuineUpToSpeedCheck);
   Play(f, kTwoEcusTurnHeadersOn);
   Play(f, {
               {"7E804410C0FA0\r7E904410C0FA0\r\r>", "", {kReady}},
           });
-  EXPECT_EQ(f.dialogue.FirstPollRequest(), "010C2\r");
-  f.dialogue.SetPhase(LinkPhase::kObserving);
+  EXPECT_EQ(f.dialogue.StartPolling(), "010C2\r");
+  f.Observe();
   Play(f, {{"7E904410C1AF0\r7E804410C1AF8\r\r>", ""},
            {"7E904410C1B00\r\r>", "", {"Arrivée de données innatendues."}}});
   EXPECT_EQ(f.speedAnswers, std::vector<std::string>{"410C1AF8"});
@@ -190,7 +205,7 @@ class Elm327BusUnreachable : public testing::TestWithParam<FailRow> {};
 
 TEST_P(Elm327BusUnreachable, EndsTheSession) {
   Elm327Fixture f;
-  f.dialogue.Start();
+  f.Start();
   Play(f, UpToStandardRequest());
   Play(f, {{GetParam().answer, "", {GetParam().line, "Echec de l'initialisation."}}});
   EXPECT_EQ(f.disconnects, 1);
@@ -208,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Elm327Dialogue, OtherErrorWhileConnectingIsTriedAgain) {
   Elm327Fixture f;
-  f.dialogue.Start();
+  f.Start();
   Play(f, UpToStandardRequest());
   Play(f, {{"BUS BUSY\r\r>",
             "011c\r",
@@ -216,28 +231,28 @@ TEST(Elm327Dialogue, OtherErrorWhileConnectingIsTriedAgain) {
              "l'interface.",
              "Nouvel essai de la commande 011c."}}});
   EXPECT_EQ(f.disconnects, 0);
-  EXPECT_EQ(f.dialogue.Phase(), LinkPhase::kConnecting);
+  EXPECT_EQ(f.phase, LinkPhase::kConnecting);
 }
 
 // A car whose engine answers but does not report its OBD standard.
 TEST(Elm327Dialogue, StandardNotReportedIsUnknownAndTheDialogueGoesOn) {
   Elm327Fixture f;
-  f.dialogue.Start();
+  f.Start();
   Play(f, UpToStandardRequest());
   Play(
       f,
       {{"SEARCHING...\rNO DATA\r\r>",
         "atdp\r",
         {"Le calculateur ne fournit pas cette donnée", "Connection établie. Standard : Inconnu"}}});
-  EXPECT_EQ(f.dialogue.Phase(), LinkPhase::kConnecting);
+  EXPECT_EQ(f.phase, LinkPhase::kConnecting);
 }
 
 TEST(Elm327Dialogue, ResetWithoutBannerIsNotDetected) {
   Elm327Fixture f;
-  f.dialogue.Start();
+  f.Start();
   Play(f, {{"\xf8\x80\x1c\r>", "", {"Réponse invalide."}}});
   EXPECT_FALSE(f.dialogue.Detected());
-  EXPECT_EQ(f.dialogue.Phase(), LinkPhase::kConnecting);
+  EXPECT_EQ(f.phase, LinkPhase::kConnecting);
 }
 
 struct ObservedRow {
@@ -255,10 +270,10 @@ TEST_P(Elm327ObservingFault, LoggedAndNothingPassed) {
   Elm327Fixture f;
   ConnectUpToCountCheck(f);
   f.Answer("410C0FA2\r\r>");
-  f.dialogue.SetPhase(LinkPhase::kObserving);
+  f.Observe();
   Play(f, {{GetParam().answer, "", {GetParam().line}}});
   EXPECT_TRUE(f.speedAnswers.empty());
-  EXPECT_EQ(f.dialogue.Phase(), LinkPhase::kObserving);
+  EXPECT_EQ(f.phase, LinkPhase::kObserving);
   EXPECT_EQ(f.disconnects, 0);
 }
 
@@ -289,10 +304,9 @@ TEST(Elm327Dialogue, ManualCommandShowsTheRawAnswerThenReady) {
   Elm327Fixture f;
   ConnectUpToCountCheck(f);
   f.Answer("410C0FA2\r\r>");
-  f.dialogue.SetPhase(LinkPhase::kManualCommand);
-  EXPECT_EQ(f.dialogue.Phase(), LinkPhase::kManualCommand);
+  f.phase = LinkPhase::kManualCommand;
   Play(f, {{"12.4V\xb0\r\r>", "", {"Réponse à la commande manuelle :", "12.4V\xc2\xb0\r\r>"}}});
-  EXPECT_EQ(f.dialogue.Phase(), LinkPhase::kReady);
+  EXPECT_EQ(f.phase, LinkPhase::kReady);
 }
 
 // A clone that keeps echoing after "ate0", and one that sends NUL bytes
@@ -300,7 +314,7 @@ TEST(Elm327Dialogue, ManualCommandShowsTheRawAnswerThenReady) {
 TEST(Elm327Dialogue, EchoLeftOnAndNulBytesAreDropped) {
   using namespace std::string_literals;
   Elm327Fixture f;
-  f.dialogue.Start();
+  f.Start();
   Play(f,
        {{"atz\r\rELM327 v1.5\r\r>"s, "ate0\r", {"Interface ELM327 v1.5 détectée (38400 bauds)."}},
         {"ate0\rOK\r\r>"s, "atl0\r"},
@@ -318,14 +332,14 @@ TEST(Elm327Dialogue, EchoLeftOnAndNulBytesAreDropped) {
          "410C0FA2\r\r>"s,
          "",
          {kReady}}});
-  f.dialogue.SetPhase(LinkPhase::kObserving);
+  f.Observe();
   Play(f, {{"010C1\r410C1AF8\r\r>"s, ""},
            {"\0"
             "410C1B00\r\r>"s,
             ""}});
   EXPECT_EQ(f.speedAnswers, (std::vector<std::string>{"410C1AF8", "410C1B00"}));
   EXPECT_EQ(f.log.lines.back(), "410c1b00 : ANSW 14");
-  f.dialogue.SetPhase(LinkPhase::kManualCommand);
+  f.phase = LinkPhase::kManualCommand;
   Play(f, {{"\0"
             "12.4V\0\r\r>"s,
             "",
@@ -336,7 +350,7 @@ TEST(Elm327Dialogue, EchoLeftOnAndNulBytesAreDropped) {
 // it reset with, and set up again.
 TEST(Elm327Dialogue, ChipUnderAnotherNameRestartsAndIsSetUpAgain) {
   Elm327Fixture f;
-  f.dialogue.Start();
+  f.Start();
   Play(f, {{"atz\r\rOBDII  v1.5\r\r>", "at@1\r"},
            {"at@1\rOBDII to RS232 Interpreter\r\r>",
             "ate0\r",
@@ -345,29 +359,28 @@ TEST(Elm327Dialogue, ChipUnderAnotherNameRestartsAndIsSetUpAgain) {
   EXPECT_TRUE(f.dialogue.Detected());
   Play(f, {kGenuineUpToSpeedCheck.begin() + 1, kGenuineUpToSpeedCheck.end()});
   Play(f, {{"410C0FA0\r\r>", "010c1\r"}, {"410C0FA2\r\r>", "", {kReady}}});
-  f.dialogue.SetPhase(LinkPhase::kObserving);
+  f.Observe();
   Play(f,
        {{"\r\rOBDII  v1.5\r\r>", "ate0\r", {"L'interface a redémarré : nouvelle configuration."}}});
-  EXPECT_EQ(f.dialogue.Phase(), LinkPhase::kConnecting);
+  EXPECT_EQ(f.phase, LinkPhase::kConnecting);
 }
 
 TEST(Elm327Dialogue, IdleForgetsTheHeadersAndTheCount) {
   Elm327Fixture f;
-  f.dialogue.Start();
+  f.Start();
   Play(f, kGenuineUpToSpeedCheck);
   f.Answer("410C0FA0\r410C0FA0\r\r>");
   f.Answer("OK\r\r>");
   f.Answer("7E804410C0FA0\r7E904410C0FA0\r\r>");
-  ASSERT_EQ(f.dialogue.FirstPollRequest(), "010C2\r");
-  f.dialogue.SetPhase(LinkPhase::kIdle);
-  EXPECT_EQ(f.dialogue.Phase(), LinkPhase::kIdle);
+  ASSERT_EQ(f.dialogue.StartPolling(), "010C2\r");
+  f.End();
   EXPECT_FALSE(f.dialogue.Detected());
-  EXPECT_EQ(f.dialogue.FirstPollRequest(), "010C\r");
+  EXPECT_EQ(f.dialogue.StartPolling(), "010C\r");
   // A second connection: echo on again, headers off, one ECU.
   ConnectUpToCountCheck(f);
   EXPECT_TRUE(f.dialogue.Detected());
   Play(f, {{"410C0FA2\r\r>", "", {kReady}}});
-  EXPECT_EQ(f.dialogue.FirstPollRequest(), "010C1\r");
+  EXPECT_EQ(f.dialogue.StartPolling(), "010C1\r");
 }
 
 TEST(Elm327Dialogue, BannerTellsAnElm327Apart) {
@@ -380,7 +393,7 @@ enum class Stage { kLinefeeds, kStandard, kProtocol, kSpeedCheck, kCountCheck, k
 
 // A genuine chip brought to the stage, its answers so far checked.
 void DriveTo(Elm327Fixture& f, Stage stage) {
-  f.dialogue.Start();
+  f.Start();
   const std::size_t exchanges[] = {2, 7, 8, 9};
   if (stage <= Stage::kSpeedCheck) {
     Play(f,
@@ -392,7 +405,11 @@ void DriveTo(Elm327Fixture& f, Stage stage) {
   Play(f, {{"410C0FA0\r\r>", "010c1\r"}});
   if (stage == Stage::kCountCheck) return;
   Play(f, {{"410C0FA2\r\r>", "", {kReady}}});
-  f.dialogue.SetPhase(stage == Stage::kPolling ? LinkPhase::kObserving : LinkPhase::kManualCommand);
+  if (stage == Stage::kPolling) {
+    f.Observe();
+  } else {
+    f.phase = LinkPhase::kManualCommand;
+  }
 }
 
 bool IsTrace(const std::string& line) {
@@ -429,7 +446,7 @@ TEST_P(Elm327AnswerShape, EndsInItsPhaseWithItsLines) {
                std::back_inserter(lines), [](const std::string& l) { return !IsTrace(l); });
   EXPECT_EQ(sent, row.sent);
   EXPECT_EQ(lines, row.lines);
-  EXPECT_EQ(f.dialogue.Phase(), row.phase);
+  EXPECT_EQ(f.phase, row.phase);
   EXPECT_EQ(f.disconnects, row.disconnects);
   EXPECT_EQ(f.speedAnswers, row.speeds);
 }
@@ -668,7 +685,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the lowest that gives the engine speed is the engine's, and the log says so.
 TEST(Elm327Dialogue, EngineIsTheLowestEcuThatGivesTheSpeed) {
   Elm327Fixture f;
-  f.dialogue.Start();
+  f.Start();
   Play(f, kGenuineUpToSpeedCheck);
   Play(f, kTwoEcusTurnHeadersOn);
   Play(f, {
@@ -678,7 +695,7 @@ TEST(Elm327Dialogue, EngineIsTheLowestEcuThatGivesTheSpeed) {
                 "répond pas.",
                 kReady}},
           });
-  f.dialogue.SetPhase(LinkPhase::kObserving);
+  f.Observe();
   Play(f, {{"7EA04410C1AF0\r7E904410C1AF8\r\r>", ""},
            {"7EA04410C1B00\r\r>", "", {"Arrivée de données innatendues."}}});
   EXPECT_EQ(f.speedAnswers, std::vector<std::string>{"410C1AF8"});
@@ -687,7 +704,7 @@ TEST(Elm327Dialogue, EngineIsTheLowestEcuThatGivesTheSpeed) {
 // A KWP engine at address 11, beside another ECU: its lines are the engine's.
 TEST(Elm327Dialogue, KwpEngineAtAnotherAddressIsFound) {
   Elm327Fixture f;
-  f.dialogue.Start();
+  f.Start();
   Play(f, UpToStandardRequest());
   Play(f, {{"BUS INIT: ...OK\r41 1C 06\r\r>", "atdp\r", {"Connection établie. Standard : EOBD"}},
            {"AUTO, ISO 14230-4 (KWP FAST)\r\r>", "010c\r", {"Protocole : ISO 14230-4 (KWP FAST)."}},
@@ -701,7 +718,7 @@ TEST(Elm327Dialogue, KwpEngineAtAnotherAddressIsFound) {
             {"Régime moteur lu sur le calculateur 83F111 : l'adresse habituelle du moteur ne "
              "répond pas.",
              kReady}}});
-  f.dialogue.SetPhase(LinkPhase::kObserving);
+  f.Observe();
   Play(f, {{"83 F1 28 41 0C 00 00 D1\r83 F1 11 41 0C 1A F8 C2\r\r>", ""}});
   EXPECT_EQ(f.speedAnswers, std::vector<std::string>{"410C1AF8"});
 }
