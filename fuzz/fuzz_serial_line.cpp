@@ -114,7 +114,7 @@ class LinePort : public FakeSerialPort {
 // The ELM323 dialogue's numbered state; idle on another family's road.
 int Elm323State(const Obd2Vantrel& logic) {
   const auto* elm323 = dynamic_cast<const Elm323Dialogue*>(&logic.family());
-  return elm323 != nullptr ? elm323->linkState() : int{stIdle};
+  return elm323 != nullptr ? elm323->TracedState(logic.phase()) : int{stIdle};
 }
 
 // Reads the input front to back; zeros once it is used up.

@@ -72,7 +72,7 @@ void Answer(Sampling& s, std::string_view answer) {
   if (answer.starts_with("410C")) {
     CheckSpeedAnswer(s, b, answer);
   } else {
-    Check(s.sender.sent.empty());
+    Check(s.sender.sent == "010c\r");  // another answer: the full request again
     Check(s.store.sampleCount == b.count);
     Check(s.view.rpm == b.rpm);
   }
