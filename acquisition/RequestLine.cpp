@@ -16,7 +16,7 @@ void RequestLine::Track(std::string_view text) {
   givenUp_ = false;
   lastRequest_ = std::string(text.substr(0, text.find('\r')));
   ++deadline_;
-  const int deadline = deadlineMs_ ? deadlineMs_() : 0;
+  const int deadline = deadlineMs_ ? deadlineMs_(text) : 0;
   if (watchdog_ == nullptr) return;
   if (deadline > 0) {
     watchdog_->Start(deadline);

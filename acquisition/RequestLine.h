@@ -18,9 +18,11 @@ class RequestLine : public SerialLine {
  public:
   RequestLine(SerialLine& line, Alarm* watchdog) : line_(line), watchdog_(watchdog) {}
 
-  // The deadline of a request as it goes out, in milliseconds; 0 (or none
-  // set): it waits as long as it takes.
-  void SetDeadline(std::function<int()> deadlineMs) { deadlineMs_ = std::move(deadlineMs); }
+  // The deadline of a request as it goes out, given its text, in
+  // milliseconds; 0 (or none set): it waits as long as it takes.
+  void SetDeadline(std::function<int(std::string_view request)> deadlineMs) {
+    deadlineMs_ = std::move(deadlineMs);
+  }
 
   // Writes the request. The line's own repeat is disarmed first: armed for
   // the answer before, it must not answer this request's prompt too.
@@ -52,7 +54,7 @@ class RequestLine : public SerialLine {
  private:
   SerialLine& line_;
   Alarm* watchdog_;
-  std::function<int()> deadlineMs_;
+  std::function<int(std::string_view)> deadlineMs_;
   bool inFlight_ = false;
   bool givenUp_ = false;
   std::string lastRequest_;

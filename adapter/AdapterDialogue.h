@@ -40,7 +40,7 @@ class AdapterDialogue {
   virtual bool HoldsWhileBusy() const = 0;
   // How long the request just sent, in that phase, may wait for its prompt
   // before the interface is taken as silent; 0: it waits as long as it takes.
-  virtual int AnswerDeadlineMs(LinkPhase phase) const = 0;
+  virtual int AnswerDeadlineMs(LinkPhase phase, std::string_view request) const = 0;
   // What was received since the last prompt: an exchange without a prompt
   // (a speed change's handshake) is followed byte by byte.
   virtual void UnfinishedAnswer(std::string_view /*received*/) {}

@@ -47,8 +47,8 @@ class AdapterFinder : public AdapterDialogue {
   }
   bool HoldsWhileBusy() const override { return Current().HoldsWhileBusy(); }
   // While the search runs, its own waits hold the requests.
-  int AnswerDeadlineMs(LinkPhase phase) const override {
-    return Current().Detected() ? Current().AnswerDeadlineMs(phase) : 0;
+  int AnswerDeadlineMs(LinkPhase phase, std::string_view request) const override {
+    return Current().Detected() ? Current().AnswerDeadlineMs(phase, request) : 0;
   }
 
   void UnfinishedAnswer(std::string_view received) override {

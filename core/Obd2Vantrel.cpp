@@ -27,7 +27,9 @@ Obd2Vantrel::Obd2Vantrel(const Obd2VantrelEnvironment& env)
       opener_(store_, *channels_, acquisition_, sampler_, log_, env.view, env.frame,
               env.decimalSeparator) {
   session_.SetListener(this);
-  requests_.SetDeadline([this] { return finder_.AnswerDeadlineMs(loop_.phase()); });
+  requests_.SetDeadline([this](std::string_view request) {
+    return finder_.AnswerDeadlineMs(loop_.phase(), request);
+  });
   sampler_.SetChannelStore(channels_.get());
   finder_.SetChannelsWanted(true);
   // A family that bounds its answers, and any network link, which no serial

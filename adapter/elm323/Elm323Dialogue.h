@@ -31,7 +31,7 @@ class Elm323Dialogue : public FamilyDialogue {
   std::string_view RepeatRequest() const override { return "\r"; }
   bool HoldsWhileBusy() const override { return false; }
   // The ELM323's dialogue waits for each answer as long as it takes.
-  int AnswerDeadlineMs(LinkPhase) const override { return 0; }
+  int AnswerDeadlineMs(LinkPhase, std::string_view) const override { return 0; }
 
   // The set-up's numbered state, up to stReady; the tests set it too.
   int linkState() const { return linkState_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <optional>
 #include <utility>
 
@@ -25,6 +26,16 @@ constexpr int kRestarts = 2;  // chip restarts tolerated while it is set up
 
 constexpr std::uint8_t kLastRange = 0x40;
 constexpr std::uint8_t kRangeStep = 0x20;
+
+// "atz", "AT Z": the full reset, which takes the chip back to its default speed.
+bool IsFullReset(std::string_view request) {
+  std::string letters;
+  for (char c : request) {
+    if (c != ' ' && c != '\r')
+      letters += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return letters == "atz";
+}
 
 // "0100\r", "0120\r", "0140\r".
 std::string BitmapRequest(std::uint8_t range) {
@@ -110,15 +121,18 @@ void Elm327Dialogue::NextPoll() {
   asked_ = PollText(++pollIndex_);
 }
 
-int Elm327Dialogue::AnswerDeadlineMs(LinkPhase phase) const {
+int Elm327Dialogue::AnswerDeadlineMs(LinkPhase phase, std::string_view request) const {
   constexpr int kChipTimeoutMs = 205;  // AT ST's default, 50 x 4.096 ms
   constexpr int kAnswerBytes = 128;    // far above an engine-speed answer
   constexpr int kMarginMs = 250;
   constexpr int kShortestMs = 1000;
   constexpr int kProtocolSearchMs = 20000;  // every protocol tried, slow inits included
   constexpr int kManualCommandMs = 10000;
+  constexpr int kResetMs = 2000;  // the chip's reset takes about a second
   if (step_ == Step::kStandard) return kProtocolSearchMs;
-  if (phase == LinkPhase::kManualCommand && !Connecting()) return kManualCommandMs;
+  if (phase == LinkPhase::kManualCommand && !Connecting()) {
+    return IsFullReset(request) && Raised() ? kResetMs : kManualCommandMs;
+  }
   if (step_ == Step::kSpeedRaise) return raise_.DeadlineMs();
   const int bytes = static_cast<int>(lastCommand_.size()) + 1 + kAnswerBytes;
   const int wireMs = baudRate_ > 0 ? bytes * 10 * 1000 / baudRate_ : 0;

@@ -58,8 +58,10 @@ class Elm327Dialogue : public FamilyDialogue {
   bool HoldsWhileBusy() const override { return true; }
   // The chip's own answer timeout, the bytes' time on the wire and a
   // margin, at least a second (a Bluetooth or Wi-Fi link stalls that long);
-  // the protocol search and a manual command get longer.
-  int AnswerDeadlineMs(LinkPhase phase) const override;
+  // the protocol search and a manual command get longer, but a reset typed
+  // on a raised line is answered at the chip's own speed, unreadable here:
+  // its silence is followed as soon as a reset is over.
+  int AnswerDeadlineMs(LinkPhase phase, std::string_view request) const override;
   void UnfinishedAnswer(std::string_view received) override;
   void NoteLineError() override { lineError_ = true; }
   // A reset, when the line runs raised: the chip goes back to its own speed,

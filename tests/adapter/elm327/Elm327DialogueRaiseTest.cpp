@@ -41,7 +41,7 @@ struct RaiseFixture {
     UpToTheRaise();
     EXPECT_EQ(Answer("?\r\r>"), "atbrt28\r");
     EXPECT_EQ(Answer("OK\r\r>"), "atbrd08\r");
-    EXPECT_LT(dialogue.AnswerDeadlineMs(phase), 1000);
+    EXPECT_LT(dialogue.AnswerDeadlineMs(phase, "atbrd08\r"), 1000);
     EXPECT_TRUE(dialogue.TakesSilence());
     Bytes("OK\r");
     EXPECT_EQ(line.speed, 500000);
@@ -50,6 +50,10 @@ struct RaiseFixture {
     ASSERT_TRUE(meaning.link.interface);
     EXPECT_EQ(meaning.link.interface->name, "ELM327 v2.1");
     EXPECT_EQ(meaning.link.interface->lineSpeed, 500000);
+    FromHeadersOffToReady();
+  }
+  // Where "ath0" went out: the rest of the set-up.
+  void FromHeadersOffToReady() {
     for (const char* answer : {"OK\r\r>", "OK\r\r>", "OK\r\r>", "OK\r\r>", "411C06\r\r>",
                                "AUTO, ISO 15765-4 (CAN 11/500)\r\r>", "410C1AF8\r\r>"}) {
       Answer(answer);
@@ -73,7 +77,33 @@ TEST(Elm327DialogueRaise, RaisedOnceEchoAndLinefeedsAreOff) {
   EXPECT_NE(std::find(f.log.lines.begin(), f.log.lines.end(), "Liaison portée à 500000 bauds."),
             f.log.lines.end());
   // The raised line's answers are quick: the deadline follows the speed.
-  EXPECT_EQ(f.dialogue.AnswerDeadlineMs(f.phase), 1000);
+  EXPECT_EQ(f.dialogue.AnswerDeadlineMs(f.phase, "010C1\r"), 1000);
+}
+
+// A reset typed by hand takes the chip back to its default speed, where its
+// answer cannot be read: on a raised line its silence is followed once a
+// reset is over, not after a manual command's long wait.
+TEST(Elm327DialogueRaise, AResetTypedOnARaisedLineWaitsAResetsTime) {
+  struct Case {
+    const char* command;
+    bool raised;
+    int deadlineMs;
+  };
+  for (const Case& c :
+       {Case{"atz\r", true, 2000}, Case{"AT Z\r", true, 2000}, Case{"atrv\r", true, 10000},
+        Case{"atws\r", true, 10000}, Case{"atz\r", false, 10000}}) {
+    SCOPED_TRACE(c.command);
+    RaiseFixture f;
+    f.line.mayRaise = c.raised;
+    if (c.raised) {
+      f.RaisedAndReady();
+    } else {
+      f.UpToTheRaise();
+      f.FromHeadersOffToReady();
+    }
+    f.phase = LinkPhase::kManualCommand;
+    EXPECT_EQ(f.dialogue.AnswerDeadlineMs(f.phase, c.command), c.deadlineMs);
+  }
 }
 
 // Over Bluetooth, a network link or with the setting off the line may not
