@@ -50,13 +50,14 @@ struct Elm327Run {
   int answers;
 };
 
-// About ten seconds of polling each.
+// About ten seconds of polling each, and at least a thousand answers: the
+// median turnaround of fewer moves by as much as its target from run to run.
 constexpr Elm327Run kElm327Runs[] = {
     {Elm327Config::Variant::kGenuine, 38400, 0, 3000},
     {Elm327Config::Variant::kGenuine, 38400, 10, 1000},
     {Elm327Config::Variant::kGenuine, 115200, 0, 6000},
     {Elm327Config::Variant::kGenuine, 115200, 10, 1000},
-    {Elm327Config::Variant::kClone, 38400, 10, 400},
+    {Elm327Config::Variant::kClone, 38400, 10, 1000},
 };
 
 LinkProfile Elm327Profile(const Elm327Run& r) {
